@@ -1,0 +1,52 @@
+#pragma once
+// A loaded scene: the objects it owns, in creation order, and its roots in
+// sibling order. The special survivor scene holds objects kept across scene
+// loads; it is never unloaded.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Scene {
+ public:
+  Scene(std::string name, std::string path, int buildIndex, bool survivors = false)
+      : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex), survivors_(survivors) {}
+  ~Scene();
+
+  const std::string& name() const { return name_; }
+  const std::string& path() const { return path_; }
+  int buildIndex() const { return buildIndex_; }
+  bool isSurvivorScene() const { return survivors_; }
+  bool isLoaded() const { return loaded_; }
+
+  // Root objects in sibling order.
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Every object, in creation order.
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend class Transform;
+  friend class SceneBuilder;
+  friend class SceneManager;
+
+  void Adopt(std::unique_ptr<GameObject> go);         // takes ownership, adds as root
+  std::unique_ptr<GameObject> Release(GameObject* go);  // gives up ownership
+  void AddRoot(GameObject* go, int index = -1);
+  void RemoveRoot(GameObject* go);
+
+  std::string name_;
+  std::string path_;
+  int buildIndex_;
+  bool survivors_;
+  bool loaded_ = false;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// What a class header needs to take part in the registry. The full builder,
+// with the field codecs, lives in type_builder.h and is only included by the
+// .cpp files that describe a class.
+//
+//   class Timer : public engine::Behaviour {
+//    public:
+//     RK_COMPONENT(Timer, engine::Behaviour)
+//     ...
+//   };
+//   // timer.cpp
+//   RK_REGISTER(Timer)
+//   void Timer::Describe(engine::TypeBuilder<Timer>& b) { b.Field("TimeRemaing", &Timer::TimeRemaing); ... }
+
+namespace engine {
+
+class TypeInfo;
+template <class T>
+class TypeBuilder;
+
+// The TypeInfo of T, built on first use from T::Describe.
+template <class T>
+const TypeInfo* TypeOf();
+
+}  // namespace engine
+
+#define RK_COMPONENT(T, BaseT)                                   \
+ public:                                                         \
+  static constexpr const char* kTypeName = #T;                   \
+  using BaseType = BaseT;                                        \
+  const ::engine::TypeInfo* type() const override;               \
+  static void Describe(::engine::TypeBuilder<T>& b);
+
+// For plain records and assets described the same way (no virtual type()).
+#define RK_RECORD(T)                                             \
+ public:                                                         \
+  static constexpr const char* kTypeName = #T;                   \
+  static void Describe(::engine::TypeBuilder<T>& b);
