@@ -23,6 +23,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "platform/core/type_builder_fwd.h"
 
 namespace engine {
 
@@ -34,6 +35,11 @@ class Engine;
 
 class Component : public Object {
  public:
+  static constexpr const char* kTypeName = "Component";
+  using BaseType = void;
+  static void Describe(TypeBuilder<Component>&) {}
+  friend struct TypeAccess;
+
   ~Component() override;
 
   GameObject& gameObject() const { return *go_; }
@@ -71,6 +77,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class SceneBuilder;
+  friend struct Lifecycle;
 
   GameObject* go_ = nullptr;
   bool enabled_ = true;
@@ -79,12 +86,17 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyPending_ = false;
+  bool dead_ = false;  // about to be deleted; the engine drops it from its lists
 };
 
 // A component with its own enabled flag, timed sequences and the callbacks of
 // scripts. Game classes derive from it.
 class Behaviour : public Component {
  public:
+  static constexpr const char* kTypeName = "Behaviour";
+  using BaseType = Component;
+  static void Describe(TypeBuilder<Behaviour>&) {}
+
   void setEnabled(bool value) { SetEnabledInternal(value); }
 
   // Runs the sequence at once up to its first wait. Logs an error and does

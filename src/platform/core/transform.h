@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Scene;
+
 enum class Space { World, Self };
 
 class Transform final : public Component {
@@ -64,7 +66,10 @@ class Transform final : public Component {
   friend class GameObject;
   friend class SceneBuilder;
   friend class Scene;
+  friend class Engine;
+  friend class SceneManager;
   void DetachRaw();
+  static void MoveTreeToScene(GameObject& go, Scene* from, Scene* to);
   void AttachRaw(Transform* parent, int index = -1);
 
   Vec3 localPosition_;

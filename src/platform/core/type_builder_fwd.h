@@ -22,6 +22,13 @@ class TypeBuilder;
 template <class T>
 const TypeInfo* TypeOf();
 
+// Enumerator names for scene data; specialise with RK_ENUM.
+template <class E>
+struct EnumTraits;
+
+// Gives the registry access to private members of described classes.
+struct TypeAccess;
+
 }  // namespace engine
 
 #define RK_COMPONENT(T, BaseT)                                   \
@@ -29,7 +36,8 @@ const TypeInfo* TypeOf();
   static constexpr const char* kTypeName = #T;                   \
   using BaseType = BaseT;                                        \
   const ::engine::TypeInfo* type() const override;               \
-  static void Describe(::engine::TypeBuilder<T>& b);
+  static void Describe(::engine::TypeBuilder<T>& b);             \
+  friend struct ::engine::TypeAccess;
 
 // For plain records and assets described the same way (no virtual type()).
 #define RK_RECORD(T)                                             \

@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class Asset;
 class Component;
 class LoadContext;
 
@@ -58,8 +59,9 @@ class TypeInfo {
   bool isAsset = false;
   uint32_t callbacks = 0;
   std::function<std::unique_ptr<Component>()> createComponent;  // null for abstract types
-  std::function<std::shared_ptr<void>()> createAsset;           // assets made in scene data
+  std::function<std::shared_ptr<Asset>()> createAsset;          // assets made in scene data
   void* (*fromObject)(Object*) = nullptr;                        // Object* -> this class
+  void* (*fromAsset)(Asset*) = nullptr;                          // Asset* -> this class
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
 

@@ -1,0 +1,36 @@
+#pragma once
+// Loads assets from files under the assets folder, once per path. PNG and
+// JPEG files become textures (or sprites, when a sprite is wanted), WAV
+// files sound clips, "*.material.json" files materials. Other kinds (timeline
+// assets, state machines) register a loader for their file suffix.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Asset;
+class TypeInfo;
+
+class Assets {
+ public:
+  explicit Assets(std::string root) : root_(std::move(root)) {}
+
+  // Throws LoadError naming the path when the file is missing or unreadable,
+  // or when it is not the wanted kind.
+  std::shared_ptr<Asset> Load(const std::string& path, const TypeInfo* want);
+  std::string FullPath(const std::string& path) const;
+  const std::string& root() const { return root_; }
+
+  using Loader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& path)>;
+  // Loader for files whose name ends in `suffix`, e.g. ".timeline.json".
+  static void RegisterLoader(const std::string& suffix, Loader loader);
+
+ private:
+  std::string root_;
+  std::map<std::string, std::shared_ptr<Asset>> cache_;
+};
+
+}  // namespace engine
