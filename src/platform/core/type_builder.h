@@ -17,6 +17,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/hook_list.h"
+#include "platform/core/layer_mask.h"
 #include "platform/core/load_context.h"
 #include "platform/core/ref.h"
 #include "platform/core/type_builder_fwd.h"
@@ -25,13 +26,6 @@
 
 namespace engine {
 
-// A set of layers, written in scene data as an array of layer names.
-struct LayerMask {
-  uint32_t value = 0;
-  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
-  static LayerMask Everything() { return {0xffffffffu}; }
-  bool operator==(const LayerMask&) const = default;
-};
 
 // ---------------------------------------------------------------- helpers
 
