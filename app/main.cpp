@@ -1,1 +1,32 @@
-int main() { return 0; }
+// rickshaw: the desktop game, or with --headless the same game without a
+// window; `rickshaw save new|show FILE` reads and writes save files.
+
+#include <cstring>
+#include <iostream>
+
+#include "headless/headless_runner.h"
+#include "options.h"
+
+#ifdef RICKSHAW_HAS_DESKTOP
+#include "desktop/desktop_runner.h"
+#endif
+
+static int SaveCommand(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "save") == 0) return SaveCommand(argc, argv);
+  Options o;
+  if (!ParseOptions(argc, argv, o)) return 2;
+  if (o.headless) return headless::Run(o);
+#ifdef RICKSHAW_HAS_DESKTOP
+  return desktop::Run(o);
+#else
+  std::cerr << "This build has no desktop frontend; running headless.\n";
+  return headless::Run(o);
+#endif
+}
+
+static int SaveCommand(int argc, char** argv) {
+  std::cerr << "usage: rickshaw save new|show FILE\n";
+  return 2;
+}

@@ -72,17 +72,6 @@ const char* TypeNameOf() {
     return "object";
 }
 
-// Enumerators as {name, value}; write RK_ENUM(Type, {{"A", 0}, {"B", 1}}) at
-// namespace scope after the enum.
-#define RK_ENUM(E, ...)                                                          \
-  template <>                                                                    \
-  struct engine::EnumTraits<E> {                                                 \
-    static const std::vector<std::pair<std::string, int>>& values() {            \
-      static const std::vector<std::pair<std::string, int>> v = __VA_ARGS__;     \
-      return v;                                                                  \
-    }                                                                            \
-  };
-
 template <class E>
 std::vector<std::string> EnumNames() {
   std::vector<std::string> out;

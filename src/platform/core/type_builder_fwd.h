@@ -12,6 +12,10 @@
 //   RK_REGISTER(Timer)
 //   void Timer::Describe(engine::TypeBuilder<Timer>& b) { b.Field("TimeRemaing", &Timer::TimeRemaing); ... }
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace engine {
 
 class TypeInfo;
@@ -44,3 +48,14 @@ struct TypeAccess;
  public:                                                         \
   static constexpr const char* kTypeName = #T;                   \
   static void Describe(::engine::TypeBuilder<T>& b);
+
+// Enumerators as {name, value}; write RK_ENUM(Type, {{"A", 0}, {"B", 1}}) at
+// namespace scope after the enum.
+#define RK_ENUM(E, ...)                                                          \
+  template <>                                                                    \
+  struct engine::EnumTraits<E> {                                                 \
+    static const std::vector<std::pair<std::string, int>>& values() {            \
+      static const std::vector<std::pair<std::string, int>> v = __VA_ARGS__;     \
+      return v;                                                                  \
+    }                                                                            \
+  };

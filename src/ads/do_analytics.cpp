@@ -1,0 +1,13 @@
+#include "ads/do_analytics.h"
+
+#include "platform/core/type_builder.h"
+
+RK_REGISTER(DOAnalytics)
+
+void DOAnalytics::Describe(engine::TypeBuilder<DOAnalytics>& b) { b.Op("LogScreen", &DOAnalytics::LogScreen); }
+
+void DOAnalytics::OnCreate() {
+  if (!instance_) instance_ = this;
+}
+
+void DOAnalytics::LogScreen(std::string str) { (void)str; }

@@ -1,0 +1,23 @@
+#pragma once
+// Entry point for gameplay and menu analytics events. (Its reporting to the
+// analytics services is built with the analytics work; until then a screen
+// name reaches nothing.)
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+
+class DOAnalytics : public engine::Behaviour {
+ public:
+  RK_COMPONENT(DOAnalytics, engine::Behaviour)
+
+  // Set at creation when empty; never searched for.
+  static engine::Ref<DOAnalytics> Instance() { return instance_; }
+
+  void LogScreen(std::string str);
+
+ private:
+  void OnCreate() override;
+  static inline engine::Ref<DOAnalytics> instance_;
+};
