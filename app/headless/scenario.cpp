@@ -367,10 +367,16 @@ int Scenario::Execute(engine::Engine& e, const Command& c, const engine::LogCapt
   } else if (n == "dt") {
     dt_ = num(0);
   } else if (n == "step") {
-    for (long i = 0, k = static_cast<long>(num(0)); i < k; ++i) e.Step(dt_);
+    for (long i = 0, k = static_cast<long>(num(0)); i < k; ++i) {
+      e.Step(dt_);
+      if (afterStep) afterStep();
+    }
   } else if (n == "run") {
     long frames = static_cast<long>(std::ceil(num(0) / dt_ - 1e-6));
-    for (long i = 0; i < frames; ++i) e.Step(dt_);
+    for (long i = 0; i < frames; ++i) {
+      e.Step(dt_);
+      if (afterStep) afterStep();
+    }
   } else if (n == "call") {
     Target t;
     if (!resolve(a(0), t)) return fail(why);

@@ -2,6 +2,7 @@
 // Scenario files: one command a line, checked whole before the first frame,
 // then run against the engine. See docs/SCENARIOS.md for the language.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ class Scenario {
   int Run(engine::Engine& e, const engine::LogCapture& log, std::ostream& out);
 
   const std::vector<Command>& commands() const { return commands_; }
+
+  // Called after every frame the scenario runs (the desktop frontend draws there).
+  std::function<void()> afterStep;
   const std::string& folder() const { return folder_; }
 
  private:

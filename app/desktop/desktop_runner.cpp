@@ -1,0 +1,159 @@
+#include "desktop/desktop_runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+#include "desktop/frontend.h"
+#include "desktop/url_opener.h"
+#include "game_setup.h"
+#include "headless/headless_runner.h"
+#include "headless/scenario.h"
+#include "platform/core/engine.h"
+#include "platform/core/load_context.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/device/device.h"
+
+namespace desktop {
+
+namespace {
+
+void PrintEntry(const engine::LogEntry& e) {
+  switch (e.level) {
+    case engine::LogLevel::Info: std::cout << e.text << "\n"; break;
+    case engine::LogLevel::Warning: std::cout << "Warning: " << e.text << "\n"; break;
+    case engine::LogLevel::Error: std::cout << "Error: " << e.text << "\n"; break;
+  }
+  std::cout.flush();
+}
+
+struct SinkGuard {
+  int id;
+  ~SinkGuard() { engine::Log::RemoveSink(id); }
+};
+
+// A frame of real time, clamped so a stall (a window drag, a breakpoint) does not jump the game.
+constexpr double kMaxFrame = 0.1;
+
+int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapture& capture) {
+  const bool screenshot = !o.screenshot.empty();
+  std::unique_ptr<headless::Scenario> scenario;
+  if (!o.script.empty()) {
+    scenario = headless::Scenario::Parse(o.script, std::cerr);
+    if (!scenario || !scenario->ValidateLoads(e, std::cerr)) return 2;
+  }
+  std::string first = o.scene;
+  if (first.empty() && !scenario) {
+    if (e.scenes().buildScenes().empty()) {
+      std::cerr << "the build lists no scenes (assets/build.json)\n";
+      return 2;
+    }
+    first = e.scenes().buildScenes().front();
+  }
+  if (!first.empty()) {
+    try {
+      e.scenes().LoadNow(first);
+    } catch (const engine::LoadError& ex) {
+      std::cerr << ex.what() << "\n";
+      return 2;
+    }
+  }
+
+  bool open = true;
+  auto frame = [&](double dt) {
+    open = f.PumpEvents(!screenshot) && open;
+    e.Step(dt);
+    f.Render();
+    if (!screenshot) f.Present();
+  };
+
+  int rc = 0;
+  if (scenario) {
+    scenario->afterStep = [&] {
+      f.Render();
+      if (!screenshot) f.Present();
+      open = f.PumpEvents(!screenshot) && open;
+    };
+    rc = scenario->Run(e, capture, std::cout);
+    scenario->afterStep = nullptr;
+  }
+
+  if (screenshot) {
+    // Fixed step, as the headless game: the same seconds give the same picture.
+    double seconds = o.seconds ? *o.seconds : (scenario ? 0.0 : 3.0);
+    long frames = o.frames ? *o.frames : static_cast<long>(std::ceil(seconds / o.dt - 1e-6));
+    for (long i = 0; i < frames && open; ++i) frame(o.dt);
+    f.Render();
+    if (!f.SavePng(o.screenshot)) {
+      std::cerr << "cannot write " << o.screenshot << "\n";
+      return 1;
+    }
+    std::cout << "Screenshot written to " << o.screenshot << "\n";
+    return rc;
+  }
+  if (scenario) return rc;
+
+  long frameLimit = o.frames ? *o.frames : -1;
+  double timeLimit = o.seconds ? *o.seconds : -1;
+  using clock = std::chrono::steady_clock;
+  auto start = clock::now(), last = start, next = start;
+  double dt = 1.0 / 60.0;
+  for (long i = 0; open && (frameLimit < 0 || i < frameLimit); ++i) {
+    frame(dt);
+    int fps = e.targetFrameRate() > 0 ? std::min(e.targetFrameRate(), 240) : 60;
+    auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    next += period;
+    auto now = clock::now();
+    if (now < next)
+      std::this_thread::sleep_until(next);
+    else if (now - next > period)
+      next = now;  // fell behind: start afresh rather than rushing to catch up
+    now = clock::now();
+    dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrame);
+    last = now;
+    if (timeLimit >= 0 && std::chrono::duration<double>(now - start).count() >= timeLimit) break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+  engine::LogCapture capture;
+  SinkGuard printer{engine::Log::AddSink(PrintEntry)};
+  int rc = 0;
+  {
+    engine::EngineConfig cfg;
+    cfg.assetsDir = AssetsDir();
+    cfg.dataDir = o.dataDir;
+    engine::Engine e(cfg);
+    game::Setup(e);
+    e.device().urlOpener = OpenInBrowser;
+
+    Frontend f(e);
+    std::string error;
+    if (!f.Open(FrontendConfig{}, &error)) {
+      if (!o.screenshot.empty()) {
+        std::cerr << "No window for the screenshot (" << error << ")\n";
+        return 1;
+      }
+      std::cout << "No display for a window (" << error << "): running the game headless instead.\n";
+      rc = -1;
+    } else {
+      rc = Play(o, e, f, capture);
+    }
+  }
+  if (rc == -1) {
+    engine::Log::RemoveSink(printer.id);
+    printer.id = -1;
+    return headless::Run(o);
+  }
+  return rc;
+}
+
+}  // namespace desktop

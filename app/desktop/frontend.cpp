@@ -1,0 +1,217 @@
+#include "desktop/frontend.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+
+#include "desktop/audio_output.h"
+#include "desktop/gl.h"
+#include "desktop/input_mapper.h"
+#include "desktop/scene_renderer.h"
+#include "desktop/ui_renderer.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/device/device.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+
+namespace desktop {
+
+Frontend::Frontend(engine::Engine& e) : engine_(e) {}
+
+Frontend::~Frontend() {
+  if (imgui_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  scene_.reset();  // GL objects go while the context lives
+  audio_.reset();
+  input_.reset();
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+bool Frontend::Open(const FrontendConfig& cfg, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + SDL_GetError();
+    return false;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
+  // A missing gamepad subsystem only costs gamepad play.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    engine::Log::Warning(std::string("No gamepad support: ") + SDL_GetError());
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width, cfg.height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) return fail("cannot open a window");
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) return fail("cannot create an OpenGL 3.3 core context");
+  SDL_GL_MakeCurrent(window_, gl_);
+  vsync_ = cfg.vsync && SDL_GL_SetSwapInterval(1) == 0;
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  ui_ = std::make_unique<UiRenderer>();
+  ui_->LoadFonts();
+  ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  imgui_ = true;
+
+  scene_ = std::make_unique<SceneRenderer>();
+  input_ = std::make_unique<InputMapper>(Controls::Load(engine_.config().dataDir, engine_.config().assetsDir));
+  audio_ = std::make_unique<AudioOutput>();
+  engine_.device().screenWidth = cfg.width;
+  engine_.device().screenHeight = cfg.height;
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+int Frontend::windowWidth() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w;
+}
+
+int Frontend::windowHeight() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return h;
+}
+
+bool Frontend::PumpEvents(bool acceptInput) {
+  acceptInput_ = acceptInput;
+  bool open = true;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    if (ev.type == SDL_QUIT ||
+        (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
+      open = false;
+    HandleEvent(ev);
+  }
+  if (acceptInput) input_->Apply(engine_.input());
+  return open;
+}
+
+void Frontend::HandleEvent(const SDL_Event& ev) {
+  float w = static_cast<float>(windowWidth()), h = static_cast<float>(windowHeight());
+  const engine::SceneManager& scenes = engine_.scenes();
+  if (ev.type == SDL_WINDOWEVENT) {
+    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !engine_.focused()) engine_.SetFocus(true);
+    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && engine_.focused()) engine_.SetFocus(false);
+    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      engine_.device().screenWidth = ev.window.data1;
+      engine_.device().screenHeight = ev.window.data2;
+    }
+    return;
+  }
+  if (!acceptInput_) return;
+  switch (ev.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.button == SDL_BUTTON_LEFT)
+        pointer_.Down(scenes, {float(ev.button.x), float(ev.button.y)}, w, h);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button == SDL_BUTTON_LEFT) pointer_.Up(scenes, {float(ev.button.x), float(ev.button.y)}, w, h);
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.state & SDL_BUTTON_LMASK) pointer_.Move(scenes, {float(ev.motion.x), float(ev.motion.y)}, w, h);
+      break;
+    case SDL_KEYDOWN:
+      if (ev.key.keysym.scancode == SDL_SCANCODE_F3 && !ev.key.repeat) overlay_ = !overlay_;
+      if (ev.key.keysym.scancode == SDL_SCANCODE_F11 && !ev.key.repeat) {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+      break;
+    default: break;
+  }
+  if (input_->HandleEvent(ev, pointer_.capturedByUi())) PressPause();
+}
+
+bool Frontend::PressPause() {
+  // The HUD names its pause and resume buttons so; whichever can be pressed now acts.
+  for (const char* name : {"PauseButton", "ResumeButton"})
+    for (engine::Scene* s : engine_.scenes().loadedScenes())
+      for (const auto& go : s->objects()) {
+        if (go->name() != name || !go->activeInHierarchy()) continue;
+        auto* b = go->GetComponent<engine::Button>();
+        if (!b || !b->IsPressable()) continue;
+        bool ran = false;
+        engine::Engine::Safe([&] { ran = b->Press(); });
+        return ran;
+      }
+  return false;
+}
+
+void Frontend::Render() {
+  uint64_t now = SDL_GetPerformanceCounter();
+  lastFrameMs_ = double(now - lastCounter_) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  const engine::Camera* cam = engine::Camera::Main();
+  CameraView view = scene_->Begin(cam, dw, dh);
+  if (cam) scene_->DrawMeshes(engine_.scenes(), *cam, view);
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ui_->Draw(CollectUi(engine_.scenes(), float(windowWidth()), float(windowHeight())), scene_->textures());
+  if (overlay_) DrawOverlay();
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (engine_.frameCount() % 120 == 0) scene_->textures().Sweep();
+}
+
+void Frontend::DrawOverlay() {
+  char line[160];
+  std::snprintf(line, sizeof line, "%.1f ms  %d draws  %d meshes  %s", lastFrameMs_, scene_->lastDrawCalls(),
+                scene_->lastInstances(), vsync_ ? "vsync" : "paced");
+  ImGui::GetForegroundDrawList()->AddText(ImVec2(8, 8), IM_COL32(255, 255, 0, 255), line);
+}
+
+void Frontend::Present() { SDL_GL_SwapWindow(window_); }
+
+std::vector<uint8_t> Frontend::ReadPixels(int* width, int* height) const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL reads bottom-up; images are stored top-down.
+  std::vector<uint8_t> out(rows.size());
+  size_t stride = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) std::copy_n(&rows[(h - 1 - y) * stride], stride, &out[y * stride]);
+  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  if (width) *width = w;
+  if (height) *height = h;
+  return out;
+}
+
+bool Frontend::SavePng(const std::string& path) const {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px = ReadPixels(&w, &h);
+  if (w <= 0 || h <= 0) return false;
+  return stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) != 0;
+}
+
+}  // namespace desktop

@@ -1,0 +1,90 @@
+#pragma once
+// The desktop window around a running engine: an SDL2 window with an
+// OpenGL 3.3 core context, the 3D scene through the main camera, the UI
+// trees through Dear ImGui, keyboard, gamepad and mouse input, window focus
+// as application focus, and audio. It reads the engine's state to draw and
+// changes the game only through input, focus and button presses.
+//
+// One Frontend at a time (ImGui and SDL are process-wide). The engine must
+// outlive it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/ui_pointer.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+class Engine;
+}
+
+namespace desktop {
+
+class AudioOutput;
+class InputMapper;
+class SceneRenderer;
+class UiRenderer;
+
+struct FrontendConfig {
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  std::string title = "Rickshaw Driver";
+};
+
+class Frontend {
+ public:
+  explicit Frontend(engine::Engine& e);
+  ~Frontend();
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+
+  // Opens the window and the GL context; false with `error` set when there is no display or no GL 3.3.
+  bool Open(const FrontendConfig& config, std::string* error);
+
+  // Handles the window's pending events. With acceptInput false only closing
+  // and resizing are handled (a screenshot run stays as scripted). Returns
+  // false once the player closed the window.
+  bool PumpEvents(bool acceptInput = true);
+  // One event, as PumpEvents handles it (tests feed events here).
+  void HandleEvent(const SDL_Event& e);
+  // Draws the engine's current state into the back buffer.
+  void Render();
+  void Present();
+  // The back buffer as rows of RGBA from the top; call after Render, before Present.
+  std::vector<uint8_t> ReadPixels(int* width, int* height) const;
+  bool SavePng(const std::string& path) const;
+
+  // Presses the scene's pause button ("PauseButton"), or its resume button
+  // ("ResumeButton") while paused; false when there is neither.
+  bool PressPause();
+
+  int windowWidth() const;
+  int windowHeight() const;
+  bool vsyncActive() const { return vsync_; }
+  void setOverlay(bool on) { overlay_ = on; }
+
+ private:
+  void DrawOverlay();
+
+  engine::Engine& engine_;
+  SDL_Window* window_ = nullptr;
+  void* gl_ = nullptr;
+  bool imgui_ = false;
+  bool vsync_ = false;
+  bool overlay_ = false;
+  bool acceptInput_ = true;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<InputMapper> input_;
+  std::unique_ptr<AudioOutput> audio_;
+  UiPointer pointer_;
+  double lastFrameMs_ = 0;
+  uint64_t lastCounter_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,55 @@
+#pragma once
+// Where the UI sits in the window and what a pointer hits. Every Canvas tree
+// of the loaded scenes is laid out in its reference units (y up) and fitted
+// into the window keeping its aspect (centred, letterboxed). Drawing and
+// hit-testing share one walk, so a click lands on what was drawn.
+
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+class Button;
+class Canvas;
+class GameObject;
+class SceneManager;
+class Slider;
+}  // namespace engine
+
+namespace desktop {
+
+// Window pixels: x to the right, y downwards, origin top-left.
+struct ScreenRect {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Contains(engine::Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+
+struct CanvasFit {
+  float scale = 1, offsetX = 0, offsetY = 0, windowHeight = 0;
+
+  static CanvasFit Of(engine::Vec2 reference, float windowWidth, float windowHeight);
+  engine::Vec2 ToScreen(engine::Vec2 canvasPoint) const;
+  engine::Vec2 ToCanvas(engine::Vec2 screenPoint) const;
+  ScreenRect ToScreen(const engine::Rect& r) const;
+};
+
+// One object of a UI tree that is active in the hierarchy, in draw order.
+struct UiItem {
+  engine::GameObject* go = nullptr;
+  ScreenRect rect;
+  float alpha = 1;             // the groups' alpha above and on it
+  float scale = 1;             // window pixels per canvas unit
+  bool blocksPointer = false;  // a raycast target: a pointer stops here
+};
+
+// Canvases by sorting order (then load order), each tree depth first in
+// sibling order.
+std::vector<UiItem> CollectUi(const engine::SceneManager& scenes, float windowWidth, float windowHeight);
+
+// What a pointer at `p` reaches: the topmost target, then the button on it or
+// above it (null when the target belongs to no button).
+engine::Button* ButtonAt(const std::vector<UiItem>& items, engine::Vec2 p);
+engine::Slider* SliderAt(const std::vector<UiItem>& items, engine::Vec2 p, const UiItem** where = nullptr);
+
+}  // namespace desktop

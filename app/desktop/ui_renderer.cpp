@@ -1,0 +1,136 @@
+#include "desktop/ui_renderer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <filesystem>
+#include <string>
+
+#include "desktop/texture_cache.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr float kSmallPixels = 26, kLargePixels = 64;
+
+ImU32 Rgba(engine::Color c, float alpha, float shade = 1) {
+  return ImGui::ColorConvertFloat4ToU32(
+      ImVec4(c.r * shade, c.g * shade, c.b * shade, std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+
+ImTextureID TexId(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)); }
+
+}  // namespace
+
+void UiRenderer::LoadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+  for (const char* path : candidates) {
+    if (!std::filesystem::exists(path)) continue;
+    // Latin-1 covers the game's texts; the large size keeps titles sharp.
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x20B9, 0x20B9, 0};
+    small_ = io.Fonts->AddFontFromFileTTF(path, kSmallPixels, nullptr, ranges);
+    large_ = io.Fonts->AddFontFromFileTTF(path, kLargePixels, nullptr, ranges);
+    if (small_ && large_) return;
+  }
+  // No TrueType font on this machine: ImGui's own bitmap font, scaled.
+  small_ = large_ = io.Fonts->AddFontDefault();
+}
+
+ImFont* UiRenderer::FontFor(float pixels) const { return pixels <= kSmallPixels * 1.3f ? small_ : large_; }
+
+void UiRenderer::Draw(const std::vector<UiItem>& items, TextureCache& textures) {
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  for (const UiItem& item : items) {
+    const engine::GameObject& go = *item.go;
+    const ScreenRect& r = item.rect;
+    auto* button = go.GetComponent<engine::Button>();
+    bool greyed = button && button->enabled() && !button->IsPressable();
+    float shade = greyed ? 0.55f : 1.0f;
+
+    auto* image = go.GetComponent<engine::Image>();
+    if (image && image->enabled()) {
+      float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+      ImVec2 a(r.x0, r.y0), b(r.x0 + (r.x1 - r.x0) * fill, r.y1);
+      if (image->sprite && image->sprite->texture && !image->sprite->texture->rgba.empty()) {
+        unsigned tex = textures.Get(image->sprite->texture);
+        dl->AddImage(TexId(tex), a, b, ImVec2(0, 0), ImVec2(fill, 1), Rgba(image->color, item.alpha, shade));
+      } else if (fill > 0) {
+        dl->AddRectFilled(a, b, Rgba(image->color, item.alpha, shade));
+      }
+    } else if (button && button->enabled()) {
+      // A button with no image of its own still shows where it is.
+      dl->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Rgba({0.92f, 0.92f, 0.92f, 1}, item.alpha, shade), 6);
+      dl->AddRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Rgba({0.3f, 0.3f, 0.3f, 1}, item.alpha), 6, 0, 2);
+    }
+
+    if (auto* slider = go.GetComponent<engine::Slider>(); slider && slider->enabled()) {
+      float t = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
+      float s = slider->interactable ? 1.0f : 0.55f;
+      if (!image || !image->enabled())
+        dl->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Rgba({0.15f, 0.15f, 0.15f, 0.6f}, item.alpha), 4);
+      if (t > 0)
+        dl->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x0 + (r.x1 - r.x0) * t, r.y1),
+                          Rgba({0.98f, 0.78f, 0.18f, 1}, item.alpha, s), 4);
+    }
+
+    if (auto* text = go.GetComponent<engine::Text>(); text && text->enabled() && !text->text.empty()) {
+      DrawText(dl, item, item.scale);
+    }
+  }
+}
+
+void UiRenderer::DrawText(ImDrawList* dl, const UiItem& item, float canvasScale) {
+  const engine::Text& t = *item.go->GetComponent<engine::Text>();
+  const ScreenRect& r = item.rect;
+  float px = std::max(1.0f, t.fontSize * canvasScale);
+  ImFont* font = FontFor(px);
+  float width = std::max(1.0f, r.x1 - r.x0);
+
+  // Break into lines: explicit newlines, then wrapping at the rectangle's width.
+  struct Line {
+    const char* begin;
+    const char* end;
+    float width;
+  };
+  std::vector<Line> lines;
+  const char* s = t.text.c_str();
+  const char* end = s + t.text.size();
+  float scale = px / font->FontSize;
+  while (s < end) {
+    const char* nl = std::find(s, end, '\n');
+    const char* cur = s;
+    while (cur < nl) {
+      const char* wrap = font->CalcWordWrapPositionA(scale, cur, nl, width);
+      if (wrap == cur) wrap = cur + 1;  // one glyph wider than the box: still make progress
+      const char* lineEnd = wrap;
+      while (lineEnd > cur && (lineEnd[-1] == ' ')) --lineEnd;
+      float w = font->CalcTextSizeA(px, FLT_MAX, 0, cur, lineEnd).x;
+      lines.push_back({cur, lineEnd, w});
+      cur = wrap;
+      while (cur < nl && *cur == ' ') ++cur;
+    }
+    if (cur == s) lines.push_back({s, s, 0});  // an empty line keeps its height
+    s = nl + 1;
+  }
+  float lineHeight = px * 1.15f;
+  float total = lineHeight * lines.size();
+  int col = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
+  float y = row == 0 ? r.y0 : (row == 1 ? (r.y0 + r.y1 - total) * 0.5f : r.y1 - total);
+  ImU32 colour = Rgba(t.color, item.alpha);
+  for (const Line& l : lines) {
+    float x = col == 0 ? r.x0 : (col == 1 ? (r.x0 + r.x1 - l.width) * 0.5f : r.x1 - l.width);
+    if (l.end > l.begin) dl->AddText(font, px, ImVec2(x, y + (lineHeight - px) * 0.5f), colour, l.begin, l.end);
+    y += lineHeight;
+  }
+}
+
+}  // namespace desktop
