@@ -119,6 +119,7 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
       engine_.device().screenWidth = ev.window.data1;
       engine_.device().screenHeight = ev.window.data2;
     }
+    input_->HandleEvent(ev, false);
     return;
   }
   if (!acceptInput_) return;
@@ -146,8 +147,9 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
 }
 
 bool Frontend::PressPause() {
-  // The HUD names its pause and resume buttons so; whichever can be pressed now acts.
-  for (const char* name : {"PauseButton", "ResumeButton"})
+  // The HUD names its pause and resume buttons so. An open pause panel's
+  // resume button comes first: the pause button may still be pressable under it.
+  for (const char* name : {"ResumeButton", "PauseButton"})
     for (engine::Scene* s : engine_.scenes().loadedScenes())
       for (const auto& go : s->objects()) {
         if (go->name() != name || !go->activeInHierarchy()) continue;

@@ -59,8 +59,9 @@ class Frontend {
   std::vector<uint8_t> ReadPixels(int* width, int* height) const;
   bool SavePng(const std::string& path) const;
 
-  // Presses the scene's pause button ("PauseButton"), or its resume button
-  // ("ResumeButton") while paused; false when there is neither.
+  // Presses the scene's resume button ("ResumeButton") when one can be
+  // pressed (the pause panel is open), else its pause button
+  // ("PauseButton"); false when neither can.
   bool PressPause();
 
   int windowWidth() const;

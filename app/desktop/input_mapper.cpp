@@ -31,7 +31,18 @@ bool InputMapper::HandleEvent(const SDL_Event& e, bool pointerOnUi) {
       }
       break;
     case SDL_KEYDOWN:
+      keysDown_.insert(e.key.keysym.scancode);
       return !e.key.repeat && Has(controls_.pauseKeys, e.key.keysym.scancode);
+    case SDL_KEYUP:
+      keysDown_.erase(e.key.keysym.scancode);
+      break;
+    case SDL_WINDOWEVENT:
+      // Keys released while another window has focus never reach us: forget them all.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        keysDown_.clear();
+        dragging_ = false;
+      }
+      break;
     case SDL_CONTROLLERBUTTONDOWN:
       return Has(controls_.pauseGamepad, e.cbutton.button);
     case SDL_MOUSEBUTTONDOWN:
@@ -53,10 +64,9 @@ bool InputMapper::HandleEvent(const SDL_Event& e, bool pointerOnUi) {
 }
 
 void InputMapper::Apply(engine::VirtualInput& input) {
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
   auto anyKey = [&](const std::vector<int>& list) {
     for (int k : list)
-      if (keys[k]) return true;
+      if (keysDown_.count(k)) return true;
     return false;
   };
   for (const AxisBinding& a : controls_.axes) {

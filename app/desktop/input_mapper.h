@@ -5,6 +5,7 @@
 // the same names keep working alongside.
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "desktop/controls.h"
@@ -36,6 +37,7 @@ class InputMapper {
   _SDL_GameController* pad_ = nullptr;
   float mouseDx_ = 0, mouseDy_ = 0;
   bool dragging_ = false;
+  std::set<int> keysDown_;  // scancodes, from the events (the window's own view of the keyboard)
   std::map<std::string, float> lastAxis_;
   std::map<std::string, bool> lastButton_;
 };

@@ -73,13 +73,13 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, TextureCache& textures) 
     }
 
     if (auto* slider = go.GetComponent<engine::Slider>(); slider && slider->enabled()) {
+      // Gauges (fuel, crash meter) are sliders the player cannot move: their fill keeps its colour.
       float t = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
-      float s = slider->interactable ? 1.0f : 0.55f;
       if (!image || !image->enabled())
         dl->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Rgba({0.15f, 0.15f, 0.15f, 0.6f}, item.alpha), 4);
       if (t > 0)
         dl->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x0 + (r.x1 - r.x0) * t, r.y1),
-                          Rgba({0.98f, 0.78f, 0.18f, 1}, item.alpha, s), 4);
+                          Rgba({0.98f, 0.78f, 0.18f, 1}, item.alpha), 4);
     }
 
     if (auto* text = go.GetComponent<engine::Text>(); text && text->enabled() && !text->text.empty()) {

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "desktop_fixture.h"
+#include "platform/core/engine.h"
+#include "platform/input/virtual_input.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
+
+using testing_support::DesktopTest;
+using testing_support::Shot;
+
+namespace {
+
+// ---------------------------------------------------------------- pictures
+
+TEST_F(DesktopTest, MainMenu_Screenshot_IsNotBlank) {
+  eng->scenes().LoadNow("MainMenu");
+  Frames(3);
+  Shot s = Capture();
+  ASSERT_EQ(s.width, 1280);
+  ASSERT_EQ(s.height, 720);
+  // The backdrop and the antialiased title make many shades; a failed draw leaves one.
+  EXPECT_GT(s.DistinctColours(), 8u) << "the menu's canvas was not drawn";
+}
+
+TEST_F(DesktopTest, TestCity_Screenshot_ShowsSkyCityAndRickshaw) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(3);
+  Shot s = Capture();
+  EXPECT_GT(s.DistinctColours(), 200u) << "the 3D scene looks flat: meshes or lighting missing";
+  // The camera's background (sky) at the top middle, between the buildings.
+  const uint8_t* sky = s.At(640, 120);
+  EXPECT_GT(sky[2], 200) << "no sky: the camera's background colour was not used";
+  EXPECT_GT(sky[2], sky[0]);
+  // The rickshaw's yellow cabin sits in the middle of the lower half.
+  int yellow = 0;
+  for (int y = 360; y < 600; ++y)
+    for (int x = 500; x < 780; ++x) {
+      const uint8_t* p = s.At(x, y);
+      if (p[0] > 150 && p[1] > 120 && p[2] < 70) ++yellow;
+    }
+  EXPECT_GT(yellow, 2000) << "the rickshaw is not where the chase camera looks";
+}
+
+TEST_F(DesktopTest, CullingMask_WithoutPathLayer_HidesPathObjects) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(1);
+  // The route marker (layer "Path") is a bright blue disc on the road ahead.
+  auto countMarker = [&] {
+    Shot s = Capture();
+    int n = 0;
+    for (int y = 280; y < 360; ++y)
+      for (int x = 560; x < 720; ++x) {
+        const uint8_t* p = s.At(x, y);
+        if (p[2] > 180 && p[0] < 80 && p[1] > 80 && p[1] < 200) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(countMarker(), 50);
+  auto* cam = Get<engine::Camera>("Main Camera");
+  cam->cullingMask.value &= ~(1u << eng->scenes().LayerIndex("Path"));
+  EXPECT_EQ(countMarker(), 0) << "an object on a layer the camera leaves out was drawn";
+}
+
+TEST_F(DesktopTest, GroupAlpha_FadesChildren) {
+  LoadJson(R"({"scene": "Fade", "objects": [
+    {"id": 1, "name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"},
+      {"type": "Image", "fields": {"color": [0, 0, 0, 1]}}]},
+    {"id": 2, "name": "Group", "parent": 1, "components": [{"type": "RectTransform"},
+      {"type": "CanvasGroup", "fields": {"alpha": 0.5}}]},
+    {"id": 3, "name": "White", "parent": 2, "components": [{"type": "RectTransform"},
+      {"type": "Image", "fields": {"color": [1, 1, 1, 1]}}]}]})");
+  Frames(1);
+  EXPECT_NEAR(Capture().At(640, 360)[0], 128, 3) << "half alpha over black should give mid grey";
+  Get<engine::CanvasGroup>("Canvas/Group")->alpha = 0;
+  EXPECT_EQ(Capture().At(640, 360)[0], 0);
+  Get<engine::CanvasGroup>("Canvas/Group")->alpha = 1;
+  EXPECT_EQ(Capture().At(640, 360)[0], 255);
+}
+
+TEST_F(DesktopTest, Window_KeepsCanvasAspect_Letterboxed) {
+  eng->scenes().LoadNow(TestCity());
+  desktop::ScreenRect pause = RectOf("HUD/PauseButton");
+  // 90 canvas units, 60 in from the top right corner, at 1280 x 720 = one pixel a unit.
+  EXPECT_NEAR(pause.x1 - pause.x0, 90, 0.5);
+  EXPECT_NEAR(pause.x0, 1280 - 60 - 45, 0.5);
+  EXPECT_NEAR(pause.y0, 60 - 45, 0.5);
+}
+
+// ---------------------------------------------------------------- clicks
+
+struct ClickCase {
+  const char* name;
+  const char* setup;   // object to switch on first, or ""
+  const char* target;  // what the player clicks on
+  const char* status;  // the status text afterwards
+};
+
+class Clicks : public DesktopTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(Clicks, ClickOnButtonRectangle) {
+  const ClickCase& c = GetParam();
+  eng->scenes().LoadNow(TestCity());
+  Frames(2);
+  std::string path = c.target;
+  desktop::ScreenRect r = RectOf(path);
+  if (*c.setup) Find(c.setup)->SetActive(true);
+  Click((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  Frames(1);
+  EXPECT_EQ(Get<engine::Text>("HUD/HornStatus")->text, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, Clicks,
+    ::testing::Values(ClickCase{"Pressable_RunsItsHooks", "", "HUD/HornButton", "Horn!"},
+                      ClickCase{"NotInteractable_Ignored", "", "HUD/LockedButton", "Drive safe"},
+                      // The pause panel's full-screen backdrop lies over the HUD and takes the click.
+                      ClickCase{"CoveredByPanel_Ignored", "HUD/PausePanel", "HUD/HornButton", "Drive safe"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopTest, Click_OnLabelInsideButton_PressesTheButton) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(1);
+  ClickOn("HUD/HornButton/Label");
+  EXPECT_EQ(Get<engine::Text>("HUD/HornStatus")->text, "Horn!");
+}
+
+TEST_F(DesktopTest, Click_OnHiddenButtonsPlace_DoesNothing) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(1);
+  Find("HUD/PausePanel")->SetActive(true);
+  desktop::ScreenRect r = RectOf("HUD/PausePanel/ResumeButton");
+  Find("HUD/PausePanel")->SetActive(false);
+  Click((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  EXPECT_FALSE(Find("HUD/PausePanel")->activeSelf());
+}
+
+TEST_F(DesktopTest, Click_InLockedGroup_DoesNothing) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(1);
+  Find("HUD")->AddComponent<engine::CanvasGroup>()->interactable = false;
+  ClickOn("HUD/HornButton");
+  EXPECT_EQ(Get<engine::Text>("HUD/HornStatus")->text, "Drive safe");
+}
+
+TEST_F(DesktopTest, PressAndReleaseOnDifferentButtons_PressesNeither) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(1);
+  desktop::ScreenRect horn = RectOf("HUD/HornButton"), pause = RectOf("HUD/PauseButton");
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = int((horn.x0 + horn.x1) / 2), e.button.y = int((horn.y0 + horn.y1) / 2);
+  Push(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.x = int((pause.x0 + pause.x1) / 2), e.button.y = int((pause.y0 + pause.y1) / 2);
+  Push(e);
+  front->PumpEvents();
+  EXPECT_EQ(Get<engine::Text>("HUD/HornStatus")->text, "Drive safe");
+  EXPECT_FALSE(Find("HUD/PausePanel")->activeSelf());
+}
+
+// ---------------------------------------------------------------- keys, pad, focus
+
+TEST_F(DesktopTest, Escape_OpensPausePanel_ThenResumes) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(1);
+  Key(SDL_SCANCODE_ESCAPE, true);
+  Key(SDL_SCANCODE_ESCAPE, false);
+  Frames(1);
+  EXPECT_TRUE(Find("HUD/PausePanel")->activeSelf()) << "Escape should press the HUD's PauseButton";
+  Key(SDL_SCANCODE_ESCAPE, true);
+  Key(SDL_SCANCODE_ESCAPE, false);
+  Frames(1);
+  EXPECT_FALSE(Find("HUD/PausePanel")->activeSelf()) << "Escape on the open panel should press ResumeButton";
+}
+
+TEST_F(DesktopTest, Escape_WithoutPauseButton_IsHarmless) {
+  eng->scenes().LoadNow("MainMenu");
+  Key(SDL_SCANCODE_ESCAPE, true);
+  Frames(1);
+  EXPECT_FALSE(front->PressPause());
+}
+
+TEST_F(DesktopTest, ArrowKeys_DriveTheAxes_UntilReleased) {
+  eng->scenes().LoadNow(TestCity());
+  Key(SDL_SCANCODE_UP, true);
+  Key(SDL_SCANCODE_A, true);
+  Frames(1);
+  EXPECT_EQ(eng->input().GetAxisRaw("Vertical"), 1);
+  EXPECT_EQ(eng->input().GetAxisRaw("Horizontal"), -1);
+  Key(SDL_SCANCODE_UP, false);
+  Key(SDL_SCANCODE_SPACE, true);
+  Frames(1);
+  EXPECT_EQ(eng->input().GetAxisRaw("Vertical"), 0);
+  EXPECT_TRUE(eng->input().GetButton("Jump"));
+  EXPECT_TRUE(eng->input().GetButton("Handbrake"));
+  // Keys let go in another window never arrive: losing focus lets go of all.
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frames(1);
+  EXPECT_EQ(eng->input().GetAxisRaw("Horizontal"), 0);
+  EXPECT_FALSE(eng->input().GetButton("Jump"));
+}
+
+TEST_F(DesktopTest, Keys_LeaveOnScreenControlsAlone_WhenUnchanged) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(1);
+  // An on-screen control holds the throttle; the keyboard, untouched, must not reset it.
+  eng->input().SetAxis("Vertical", 0.7f);
+  eng->input().SetButton("Horn", true);
+  Frames(2);
+  EXPECT_FLOAT_EQ(eng->input().GetAxisRaw("Vertical"), 0.7f);
+  EXPECT_TRUE(eng->input().GetButton("Horn"));
+}
+
+TEST_F(DesktopTest, RightDrag_MovesMouseAxes) {
+  eng->scenes().LoadNow(TestCity());
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 640, e.button.y = 300;
+  Push(e);
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.xrel = 5;
+  m.motion.yrel = -3;
+  Push(m);
+  Frames(1);
+  EXPECT_GT(eng->input().GetAxisRaw("Mouse X"), 0);
+  EXPECT_GT(eng->input().GetAxisRaw("Mouse Y"), 0) << "dragging up should look up";
+  Frames(1);
+  EXPECT_EQ(eng->input().GetAxisRaw("Mouse X"), 0) << "no motion this frame";
+}
+
+TEST_F(DesktopTest, WindowFocus_ReachesTheGame) {
+  eng->scenes().LoadNow("MainMenu");
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frames(1);
+  EXPECT_FALSE(eng->focused());
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Frames(1);
+  EXPECT_TRUE(eng->focused());
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Writes the desktop frontend's test city: a few blocks of roads and
+buildings, the rickshaw with a chase camera, a light, and a HUD with a pause
+button, a horn button, a fuel slider and a pause panel. The frontend tests
+and screenshots use it until the levels bring the real city.
+
+usage: tools/make_test_city.py > tests/desktop/fixtures/test_city.json
+"""
+import json
+import random
+
+random.seed(7)
+objects = []
+next_id = [1]
+
+
+def obj(name, parent=None, **keys):
+    o = {"id": next_id[0], "name": name}
+    next_id[0] += 1
+    if parent is not None:
+        o["parent"] = parent
+    o.update(keys)
+    objects.append(o)
+    return o["id"]
+
+
+def mesh(kind, color, texture=None):
+    fields = {"color": color}
+    if texture:
+        fields["mainTexture"] = {"asset": texture}
+    return {"type": "MeshRenderer", "fields": {"mesh": kind, "material": {"new": "Material", "fields": fields}}}
+
+
+def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
+                                                "anchoredPosition": list(pos), "sizeDelta": list(size),
+                                                "pivot": list(pivot)}}
+
+
+# ---- world
+world = obj("World")
+obj("Sun", world, rotation=[50, -30, 0],
+    components=[{"type": "Light", "fields": {"color": [1, 0.95, 0.85, 1], "intensity": 0.9}}])
+obj("Ground", world, layer="Ground", position=[0, 0, 0], scale=[12, 1, 12],
+    components=[mesh("Plane", [0.42, 0.6, 0.33, 1])])
+
+block = 24
+# Roads in short pieces, so the painted texture keeps its proportions.
+for i in range(-2, 3):
+    x = i * block
+    for s in range(-10, 10):
+        obj("RoadNS", world, layer="Ground", position=[x, 0.02, s * 6 + 3], scale=[7, 0.04, 6],
+            components=[mesh("Box", [1, 1, 1, 1], "textures/road.png")])
+    obj("RoadEW%d" % i, world, layer="Ground", position=[0, 0.021, x], scale=[120, 0.04, 7],
+        components=[mesh("Box", [0.3, 0.3, 0.32, 1])])
+
+palette = [[0.85, 0.55, 0.35, 1], [0.9, 0.85, 0.7, 1], [0.6, 0.7, 0.85, 1], [0.95, 0.7, 0.6, 1],
+           [0.7, 0.55, 0.75, 1], [0.8, 0.8, 0.8, 1]]
+for i in range(-2, 2):
+    for j in range(-2, 2):
+        cx, cz = i * block + block / 2, j * block + block / 2
+        for k in range(4):
+            w, d = random.uniform(5, 8), random.uniform(5, 8)
+            h = random.uniform(4, 16)
+            ox, oz = (-1 if k % 2 == 0 else 1) * 4.5, (-1 if k < 2 else 1) * 4.5
+            obj("Building", world, position=[cx + ox, h / 2, cz + oz], scale=[w, h, d],
+                components=[mesh("Box", random.choice(palette))])
+        obj("TreeTrunk", world, position=[cx, 1, cz], scale=[0.4, 1, 0.4],
+            components=[mesh("Cylinder", [0.45, 0.3, 0.2, 1])])
+        obj("TreeTop", world, position=[cx, 2.8, cz], scale=[2.6, 2.6, 2.6],
+            components=[mesh("Sphere", [0.25, 0.55, 0.25, 1])])
+
+# ---- the rickshaw, facing +Z on the north-south road at x = 0
+rick = obj("Rickshaw", tag="Player", layer="Vehicle", position=[0, 0, -8])
+obj("Body", rick, position=[0, 0.8, 0], scale=[1.3, 0.7, 2.4], components=[mesh("Box", [0.1, 0.55, 0.2, 1])])
+obj("Cabin", rick, position=[0, 1.5, -0.3], scale=[1.25, 0.8, 1.6], components=[mesh("Box", [0.95, 0.8, 0.1, 1])])
+obj("Roof", rick, position=[0, 2.0, -0.2], scale=[1.4, 0.12, 2.0], components=[mesh("Box", [0.1, 0.1, 0.1, 1])])
+obj("Windscreen", rick, position=[0, 1.5, 0.55], scale=[1.1, 0.6, 0.05],
+    components=[mesh("Box", [0.7, 0.85, 0.95, 0.55])])
+for name, pos in (("WheelFront", [0, 0.35, 1.0]), ("WheelRearL", [-0.7, 0.35, -0.8]), ("WheelRearR", [0.7, 0.35, -0.8])):
+    obj(name, rick, position=pos, rotation=[0, 0, 90], scale=[0.7, 0.12, 0.7],
+        components=[mesh("Cylinder", [0.08, 0.08, 0.08, 1])])
+obj("Headlight", rick, position=[0, 1.0, 1.21], scale=[0.3, 0.3, 0.05], components=[mesh("Sphere", [1, 1, 0.8, 1])])
+obj("DriverHead", rick, position=[0, 1.75, 0.1], scale=[0.35, 0.35, 0.35],
+    components=[mesh("Sphere", [0.75, 0.55, 0.4, 1])])
+
+obj("Main Camera", position=[0, 4.2, -16], rotation=[14, 0, 0],
+    components=[{"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 400,
+                                              "backgroundColor": [0.55, 0.75, 0.95, 1],
+                                              "cullingMask": ["Default", "TransparentFX", "Water", "Ground",
+                                                              "Vehicle", "Traffic", "Character", "Path"]}}])
+# A marker on the "Path" layer: shown by the main camera, hidden when a camera leaves the layer out.
+obj("RouteMarker", layer="Path", position=[0, 0.06, 6], scale=[1.5, 0.05, 1.5],
+    components=[mesh("Cylinder", [0.1, 0.6, 1.0, 1])])
+
+# ---- HUD
+canvas = obj("HUD", layer="UI", components=[{"type": "Canvas"}, {"type": "RectTransform"}])
+status = obj("HornStatus", canvas, layer="UI",
+             components=[rect((0.5, 1), (0.5, 1), (0, -40), (600, 50)),
+                         {"type": "Text", "fields": {"text": "Drive safe", "fontSize": 30,
+                                                     "color": [1, 1, 1, 1]}}])
+panel = None  # filled below; the pause button needs its id
+pause_id = next_id[0]
+obj("PauseButton", canvas, layer="UI",
+    components=[rect((1, 1), (1, 1), (-60, -60), (90, 90)),
+                {"type": "Image", "fields": {"color": [0.15, 0.15, 0.2, 0.85]}},
+                {"type": "Button", "fields": {"onClick": [{"target": pause_id + 8, "method": "SetActive", "arg": True}]}}])
+obj("Label", pause_id, layer="UI",
+    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "II", "fontSize": 40, "color": [1, 1, 1, 1]}}])
+horn = obj("HornButton", canvas, layer="UI",
+           components=[rect((1, 0), (1, 0), (-110, 110), (160, 160)),
+                       {"type": "Image", "fields": {"color": [0.95, 0.6, 0.1, 0.9]}},
+                       {"type": "Button", "fields": {"onClick": [
+                           {"target": status, "component": "Text", "method": "set_text", "arg": "Horn!"}]}}])
+obj("Label", horn, layer="UI",
+    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "HORN", "fontSize": 32, "color": [1, 1, 1, 1]}}])
+locked = obj("LockedButton", canvas, layer="UI",
+             components=[rect((0, 0), (0, 0), (110, 110), (160, 160)),
+                         {"type": "Image", "fields": {"color": [0.2, 0.5, 0.9, 0.9]}},
+                         {"type": "Button", "fields": {"interactable": False, "onClick": [
+                             {"target": status, "component": "Text", "method": "set_text", "arg": "Locked pressed"}]}}])
+obj("Label", locked, layer="UI",
+    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "BRAKE", "fontSize": 28, "color": [1, 1, 1, 1]}}])
+fuel = obj("Fuel", canvas, layer="UI",
+           components=[rect((0, 1), (0, 1), (170, -40), (280, 26)),
+                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 65, "interactable": False}}])
+obj("FuelLabel", canvas, layer="UI",
+    components=[rect((0, 1), (0, 1), (170, -75), (280, 30)),
+                {"type": "Text", "fields": {"text": "Fuel", "fontSize": 22, "color": [1, 1, 1, 1],
+                                            "alignment": "MiddleLeft"}}])
+assert next_id[0] == pause_id + 8
+obj("PausePanel", canvas, layer="UI", active=False,
+    components=[rect((0, 0), (1, 1)), {"type": "Image", "fields": {"color": [0, 0, 0, 0.6]}},
+                {"type": "CanvasGroup", "fields": {"alpha": 1}}])
+panel = pause_id + 8
+obj("Title", panel, layer="UI",
+    components=[rect((0.5, 0.5), (0.5, 0.5), (0, 120), (600, 90)),
+                {"type": "Text", "fields": {"text": "Paused", "fontSize": 64, "color": [1, 1, 1, 1]}}])
+resume = obj("ResumeButton", panel, layer="UI",
+             components=[rect((0.5, 0.5), (0.5, 0.5), (0, -20), (320, 90)),
+                         {"type": "Image", "fields": {"color": [0.2, 0.7, 0.3, 1]}},
+                         {"type": "Button", "fields": {"onClick": [{"target": panel, "method": "SetActive", "arg": False}]}}])
+obj("Label", resume, layer="UI",
+    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "Resume", "fontSize": 36, "color": [1, 1, 1, 1]}}])
+
+print(json.dumps({"scene": "TestCity", "objects": objects}, indent=1))
