@@ -109,6 +109,8 @@ void AudioSystem::Frame(float) {
     if (!src) continue;
     if (!v.oneShot && src->paused_) continue;
     v.time += dt * std::max(src->pitch, 0.0f);
+    if (v.loop && v.clip->length > 0)
+      while (v.time >= v.clip->length) v.time -= v.clip->length;
     if (!v.oneShot) src->time_ = v.time;
   }
   auto done = [](const Voice& v) {
@@ -123,9 +125,6 @@ void AudioSystem::Frame(float) {
     return true;
   };
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), done), voices_.end());
-  for (Voice& v : voices_)
-    if (v.loop && v.clip->length > 0)
-      while (v.time >= v.clip->length) v.time -= v.clip->length;
 }
 
 void AudioSystem::ComponentDestroyed(Component* c) {
