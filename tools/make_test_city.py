@@ -84,6 +84,24 @@ obj("Headlight", rick, position=[0, 1.0, 1.21], scale=[0.3, 0.3, 0.05], componen
 obj("DriverHead", rick, position=[0, 1.75, 0.1], scale=[0.35, 0.35, 0.35],
     components=[mesh("Sphere", [0.75, 0.55, 0.4, 1])])
 
+obj("EngineSound", rick, components=[{"type": "AudioSource", "fields": {
+    "clip": {"asset": "sounds/engine_loop.wav"}, "loop": True, "volume": 0.3, "spatialBlend": 1}}])
+obj("Exhaust", rick, position=[0.45, 0.45, -1.3], rotation=[0, 180, 0],
+    components=[{"type": "ParticleSystem", "fields": {
+        "rateOverTime": 18, "startLifetime": 1.2, "startSpeed": 1.2, "startSize": 0.35, "coneAngle": 20,
+        "startColor": [0.55, 0.55, 0.55, 0.55], "gravityModifier": -0.05}}])
+
+# The guidance ribbon: its object looks down, so with TransformZ alignment it lies flat on the road.
+ribbon = [[0, 0.08, -5]]
+for k in range(1, 8):
+    ribbon.append([0, 0.08, -5 + k * 3])
+for k in range(1, 8):
+    ribbon.append([k * 3, 0.08, 16 + 0.4 * k])
+obj("GuideRibbon", layer="Path", rotation=[90, 0, 0],
+    components=[{"type": "LineRenderer", "fields": {
+        "positions": ribbon, "startWidth": 1.4, "endWidth": 1.4, "alignment": "TransformZ",
+        "startColor": [0.1, 0.85, 1, 0.85], "endColor": [0.1, 0.5, 1, 0.85]}}])
+
 obj("Main Camera", position=[0, 4.2, -16], rotation=[14, 0, 0],
     components=[{"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 400,
                                               "backgroundColor": [0.55, 0.75, 0.95, 1],
@@ -104,14 +122,16 @@ pause_id = next_id[0]
 obj("PauseButton", canvas, layer="UI",
     components=[rect((1, 1), (1, 1), (-60, -60), (90, 90)),
                 {"type": "Image", "fields": {"color": [0.15, 0.15, 0.2, 0.85]}},
-                {"type": "Button", "fields": {"onClick": [{"target": pause_id + 8, "method": "SetActive", "arg": True}]}}])
+                {"type": "Button", "fields": {"onClick": [{"target": pause_id + 10, "method": "SetActive", "arg": True}]}}])
 obj("Label", pause_id, layer="UI",
     components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "II", "fontSize": 40, "color": [1, 1, 1, 1]}}])
 horn = obj("HornButton", canvas, layer="UI",
            components=[rect((1, 0), (1, 0), (-110, 110), (160, 160)),
                        {"type": "Image", "fields": {"color": [0.95, 0.6, 0.1, 0.9]}},
+                       {"type": "AudioSource", "fields": {"clip": {"asset": "sounds/horn.wav"}, "playOnAwake": False}},
                        {"type": "Button", "fields": {"onClick": [
-                           {"target": status, "component": "Text", "method": "set_text", "arg": "Horn!"}]}}])
+                           {"target": status, "component": "Text", "method": "set_text", "arg": "Horn!"},
+                           {"target": next_id[0], "component": "AudioSource", "method": "Play"}]}}])
 obj("Label", horn, layer="UI",
     components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "HORN", "fontSize": 32, "color": [1, 1, 1, 1]}}])
 locked = obj("LockedButton", canvas, layer="UI",
@@ -121,6 +141,16 @@ locked = obj("LockedButton", canvas, layer="UI",
                              {"target": status, "component": "Text", "method": "set_text", "arg": "Locked pressed"}]}}])
 obj("Label", locked, layer="UI",
     components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "BRAKE", "fontSize": 28, "color": [1, 1, 1, 1]}}])
+# An on-screen pedal of the touch-input kit: held while the pointer is down on it.
+throttle = obj("ThrottleButton", canvas, layer="UI",
+               components=[rect((1, 0), (1, 0), (-290, 90), (140, 120)),
+                           {"type": "Image", "fields": {"color": [0.2, 0.75, 0.3, 0.9]}},
+                           {"type": "TouchButton", "fields": {"axis": "Vertical", "axisValue": 1}},
+                           {"type": "Button", "fields": {"onClick": [
+                               {"target": status, "component": "Text", "method": "set_text",
+                                "arg": "Throttle clicked"}]}}])
+obj("Label", throttle, layer="UI",
+    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "GO", "fontSize": 32, "color": [1, 1, 1, 1]}}])
 fuel = obj("Fuel", canvas, layer="UI",
            components=[rect((0, 1), (0, 1), (170, -40), (280, 26)),
                        {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 65, "interactable": False}}])
@@ -128,11 +158,11 @@ obj("FuelLabel", canvas, layer="UI",
     components=[rect((0, 1), (0, 1), (170, -75), (280, 30)),
                 {"type": "Text", "fields": {"text": "Fuel", "fontSize": 22, "color": [1, 1, 1, 1],
                                             "alignment": "MiddleLeft"}}])
-assert next_id[0] == pause_id + 8
+assert next_id[0] == pause_id + 10, next_id[0] - pause_id
 obj("PausePanel", canvas, layer="UI", active=False,
     components=[rect((0, 0), (1, 1)), {"type": "Image", "fields": {"color": [0, 0, 0, 0.6]}},
                 {"type": "CanvasGroup", "fields": {"alpha": 1}}])
-panel = pause_id + 8
+panel = pause_id + 10
 obj("Title", panel, layer="UI",
     components=[rect((0.5, 0.5), (0.5, 0.5), (0, 120), (600, 90)),
                 {"type": "Text", "fields": {"text": "Paused", "fontSize": 64, "color": [1, 1, 1, 1]}}])

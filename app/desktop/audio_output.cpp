@@ -2,9 +2,16 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <string>
 
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/camera.h"
 
 namespace desktop {
 
@@ -77,10 +84,91 @@ bool AudioOutput::IsPlaying(int voice) {
   return mixer_->IsPlaying(voice);
 }
 
+bool AudioOutput::mixerPaused() {
+  Locked l(device_);
+  return mixer_->paused();
+}
+
 void AudioOutput::SetMaster(float volume, bool paused) {
   Locked l(device_);
   mixer_->setMasterVolume(volume);
   mixer_->setPaused(paused);
+}
+
+namespace {
+
+// Where the player hears from: the listener, else the camera.
+bool ListenerPosition(engine::Vec3& out) {
+  if (auto* l = engine::FindObjectOfType<engine::AudioListener>(); l && l->enabled()) {
+    out = l->transform().position();
+    return true;
+  }
+  if (engine::Camera* c = engine::Camera::Main()) {
+    out = c->transform().position();
+    return true;
+  }
+  return false;
+}
+
+// Further than a few metres a positional sound falls off with distance.
+float Attenuation(const engine::AudioSource& src, bool haveListener, engine::Vec3 ear) {
+  if (src.spatialBlend <= 0 || !haveListener) return 1;
+  float d = engine::Distance(src.transform().position(), ear);
+  float far = d > 5 ? 5 / d : 1;
+  return 1 + (far - 1) * engine::Clamp01(src.spatialBlend);
+}
+
+}  // namespace
+
+void AudioOutput::Sync(engine::Engine& e) {
+  auto* sys = e.FindModule<engine::AudioSystem>();
+  Locked l(device_);
+  if (!sys) {
+    for (Tracked& t : tracked_) mixer_->Stop(t.voice);
+    tracked_.clear();
+    return;
+  }
+  mixer_->setMasterVolume(sys->volume);
+  mixer_->setPaused(sys->paused);
+  for (Tracked& t : tracked_) t.seen = false;
+  engine::Vec3 ear;
+  bool haveEar = ListenerPosition(ear);
+  for (const engine::Voice& v : sys->voices()) {
+    auto* src = static_cast<engine::AudioSource*>(engine::ObjectDB::Resolve(v.source));
+    if (!src || !v.clip) continue;
+    Tracked* t = nullptr;
+    for (Tracked& c : tracked_)
+      if (!c.seen && c.source == v.source.bits && c.clip == v.clip.get() && c.oneShot == v.oneShot) {
+        t = &c;
+        break;
+      }
+    float volume = src->mute ? 0.0f : v.volume * Attenuation(*src, haveEar, ear);
+    if (!t) {
+      int id = mixer_->Play(v.clip, volume, v.loop, v.time, src->pitch);
+      if (!id) continue;
+      tracked_.push_back({v.source.bits, v.clip.get(), v.oneShot, id, true});
+      continue;
+    }
+    t->seen = true;
+    mixer_->SetVolume(t->voice, volume);
+    mixer_->SetPitch(t->voice, src->pitch);
+    // A paused source's own voice waits; its one-shots play on.
+    mixer_->SetHeld(t->voice, !v.oneShot && !src->isPlaying());
+    // The game owns the playback time: follow it when the two part (a restart, a lost device).
+    float heard = mixer_->Position(t->voice);
+    if (heard < 0) continue;
+    float gap = std::fabs(heard - v.time);
+    if (v.loop && v.clip->length > 0) gap = std::fmin(gap, v.clip->length - gap);
+    if (gap > 0.25f) mixer_->Seek(t->voice, v.time);
+  }
+  for (auto it = tracked_.begin(); it != tracked_.end();) {
+    if (it->seen) {
+      ++it;
+      continue;
+    }
+    mixer_->Stop(it->voice);
+    it = tracked_.erase(it);
+  }
 }
 
 }  // namespace desktop

@@ -19,7 +19,9 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/device/device.h"
+#include "platform/particles/particle_system.h"
 #include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
 #include "platform/ui/button.h"
 
 namespace desktop {
@@ -114,7 +116,10 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
   const engine::SceneManager& scenes = engine_.scenes();
   if (ev.type == SDL_WINDOWEVENT) {
     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !engine_.focused()) engine_.SetFocus(true);
-    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && engine_.focused()) engine_.SetFocus(false);
+    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      pointer_.Cancel();
+      if (engine_.focused()) engine_.SetFocus(false);
+    }
     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       engine_.device().screenWidth = ev.window.data1;
       engine_.device().screenHeight = ev.window.data2;
@@ -171,7 +176,20 @@ void Frontend::Render() {
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   const engine::Camera* cam = engine::Camera::Main();
   CameraView view = scene_->Begin(cam, dw, dh);
-  if (cam) scene_->DrawMeshes(engine_.scenes(), *cam, view);
+  if (cam) {
+    scene_->DrawMeshes(engine_.scenes(), *cam, view);
+    world_.clear();
+    for (engine::Scene* s : engine_.scenes().loadedScenes())
+      for (const auto& go : s->objects()) {
+        if (!go->activeInHierarchy() || !cam->cullingMask.Contains(go->layer())) continue;
+        for (auto* line : go->GetComponents<engine::LineRenderer>())
+          if (line->enabled()) AppendLine(*line, view.eye, world_);
+        for (auto* ps : go->GetComponents<engine::ParticleSystem>())
+          if (ps->enabled()) AppendParticles(*ps, view.right, view.up, world_);
+      }
+    scene_->DrawWorldTriangles(world_, view);
+  }
+  audio_->Sync(engine_);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();

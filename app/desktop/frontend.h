@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desktop/ui_pointer.h"
+#include "desktop/world_geometry.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -68,6 +69,7 @@ class Frontend {
   int windowHeight() const;
   bool vsyncActive() const { return vsync_; }
   void setOverlay(bool on) { overlay_ = on; }
+  AudioOutput& audio() { return *audio_; }
 
  private:
   void DrawOverlay();
@@ -84,6 +86,7 @@ class Frontend {
   std::unique_ptr<InputMapper> input_;
   std::unique_ptr<AudioOutput> audio_;
   UiPointer pointer_;
+  std::vector<WorldVertex> world_;  // this frame's lines and particles
   double lastFrameMs_ = 0;
   uint64_t lastCounter_ = 0;
 };

@@ -5,11 +5,31 @@
 
 namespace desktop {
 
-int Mixer::Play(std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop) {
+int Mixer::Play(std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop, float startSeconds,
+                float pitch) {
   if (!clip || clip->samples.empty() || clip->channels <= 0 || clip->frequency <= 0) return 0;
   int id = nextId_++;
-  voices_[id] = Voice{std::move(clip), 0, volume, loop};
+  double start = std::max(0.0f, startSeconds) * double(clip->frequency);
+  voices_[id] = Voice{std::move(clip), start, volume, loop, pitch, false};
   return id;
+}
+
+void Mixer::SetPitch(int voice, float pitch) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.pitch = pitch;
+}
+
+void Mixer::SetHeld(int voice, bool held) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.held = held;
+}
+
+void Mixer::Seek(int voice, float seconds) {
+  if (auto it = voices_.find(voice); it != voices_.end())
+    it->second.position = std::max(0.0f, seconds) * double(it->second.clip->frequency);
+}
+
+float Mixer::Position(int voice) const {
+  auto it = voices_.find(voice);
+  return it == voices_.end() ? -1.0f : static_cast<float>(it->second.position / it->second.clip->frequency);
 }
 
 void Mixer::Stop(int voice) { voices_.erase(voice); }
@@ -25,10 +45,14 @@ void Mixer::Mix(float* out, int frames) {
   if (paused_) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     Voice& v = it->second;
+    if (v.held) {
+      ++it;
+      continue;
+    }
     const engine::AudioClip& c = *v.clip;
     const int ch = c.channels;
     const size_t length = c.samples.size() / ch;
-    const double step = double(c.frequency) / rate_;
+    const double step = double(c.frequency) / rate_ * std::max(v.pitch, 0.0f);
     const float gain = v.volume * master_ / 32768.0f;
     bool finished = false;
     for (int f = 0; f < frames; ++f) {

@@ -15,9 +15,16 @@ class Mixer {
  public:
   explicit Mixer(int outputRate) : rate_(outputRate) {}
 
-  int Play(std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop);
+  // Returns the voice's id, 0 for a clip with nothing to hear.
+  int Play(std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop, float startSeconds = 0,
+           float pitch = 1);
   void Stop(int voice);
   void SetVolume(int voice, float volume);
+  void SetPitch(int voice, float pitch);
+  // A held voice is silent and keeps its place.
+  void SetHeld(int voice, bool held);
+  void Seek(int voice, float seconds);
+  float Position(int voice) const;  // seconds into the clip; -1 once it has ended
   bool IsPlaying(int voice) const;
   void StopAll() { voices_.clear(); }
 
@@ -35,6 +42,8 @@ class Mixer {
     double position = 0;  // in the clip's frames
     float volume = 1;
     bool loop = false;
+    float pitch = 1;
+    bool held = false;
   };
   int rate_;
   float master_ = 1;

@@ -11,6 +11,7 @@
 #include "desktop/gl.h"
 #include "desktop/mat4.h"
 #include "desktop/texture_cache.h"
+#include "desktop/world_geometry.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace engine {
@@ -25,11 +26,6 @@ struct CameraView {
   Mat4 viewProj;
   engine::Vec3 eye, right, up, forward;
   bool valid = false;
-};
-
-struct WorldVertex {
-  float x, y, z;
-  float r, g, b, a;
 };
 
 class SceneRenderer {

@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/touch_button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -110,6 +111,11 @@ static const UiItem* TopTarget(const std::vector<UiItem>& items, Vec2 p) {
 engine::Button* ButtonAt(const std::vector<UiItem>& items, Vec2 p) {
   const UiItem* hit = TopTarget(items, p);
   return hit ? hit->go->GetComponentInParent<engine::Button>() : nullptr;
+}
+
+engine::TouchButton* TouchButtonAt(const std::vector<UiItem>& items, Vec2 p) {
+  const UiItem* hit = TopTarget(items, p);
+  return hit ? hit->go->GetComponentInParent<engine::TouchButton>() : nullptr;
 }
 
 engine::Slider* SliderAt(const std::vector<UiItem>& items, Vec2 p, const UiItem** where) {

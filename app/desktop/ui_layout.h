@@ -15,6 +15,7 @@ class Canvas;
 class GameObject;
 class SceneManager;
 class Slider;
+class TouchButton;
 }  // namespace engine
 
 namespace desktop {
@@ -50,6 +51,8 @@ std::vector<UiItem> CollectUi(const engine::SceneManager& scenes, float windowWi
 // What a pointer at `p` reaches: the topmost target, then the button on it or
 // above it (null when the target belongs to no button).
 engine::Button* ButtonAt(const std::vector<UiItem>& items, engine::Vec2 p);
+// The on-screen control (touch-input kit) the pointer reaches, if the target is or lies in one.
+engine::TouchButton* TouchButtonAt(const std::vector<UiItem>& items, engine::Vec2 p);
 engine::Slider* SliderAt(const std::vector<UiItem>& items, engine::Vec2 p, const UiItem** where = nullptr);
 
 }  // namespace desktop

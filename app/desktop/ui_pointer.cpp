@@ -6,9 +6,26 @@
 
 namespace desktop {
 
+namespace {
+
+bool CanHold(const engine::TouchButton& t) {
+  if (auto* b = t.gameObject().GetComponent<engine::Button>()) return b->IsPressable();
+  return t.isActiveAndEnabled() && engine::CanvasGroup::AllowsInput(t.gameObject());
+}
+
+}  // namespace
+
 void UiPointer::Down(const engine::SceneManager& scenes, engine::Vec2 p, float w, float h) {
   std::vector<UiItem> items = CollectUi(scenes, w, h);
   pressed_ = ButtonAt(items, p);
+  holding_ = nullptr;
+  if (engine::TouchButton* t = TouchButtonAt(items, p)) {
+    pressed_ = nullptr;
+    if (CanHold(*t)) {
+      holding_ = t;
+      engine::Engine::Safe([&] { t->Press(); });
+    }
+  }
   const UiItem* where = nullptr;
   engine::Slider* s = SliderAt(items, p, &where);
   dragging_ = s;
@@ -26,6 +43,9 @@ void UiPointer::Move(const engine::SceneManager& scenes, engine::Vec2 p, float w
 }
 
 bool UiPointer::Up(const engine::SceneManager& scenes, engine::Vec2 p, float w, float h) {
+  // A lifted finger lets go of its control wherever it is now.
+  if (engine::TouchButton* t = holding_.Get()) engine::Engine::Safe([&] { t->Release(); });
+  holding_ = nullptr;
   engine::Button* down = pressed_.Get();
   pressed_ = nullptr;
   dragging_ = nullptr;
@@ -35,6 +55,14 @@ bool UiPointer::Up(const engine::SceneManager& scenes, engine::Vec2 p, float w, 
   bool ran = false;
   engine::Engine::Safe([&] { ran = down->Press(); });
   return ran;
+}
+
+void UiPointer::Cancel() {
+  if (engine::TouchButton* t = holding_.Get()) engine::Engine::Safe([&] { t->Release(); });
+  holding_ = nullptr;
+  pressed_ = nullptr;
+  dragging_ = nullptr;
+  overUi_ = false;
 }
 
 void UiPointer::Drag(const UiItem& where, engine::Vec2 p) {

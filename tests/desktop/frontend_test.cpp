@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "desktop_fixture.h"
+#include "desktop/audio_output.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/camera.h"
@@ -241,6 +243,63 @@ TEST_F(DesktopTest, WindowFocus_ReachesTheGame) {
   Window(SDL_WINDOWEVENT_FOCUS_GAINED);
   Frames(1);
   EXPECT_TRUE(eng->focused());
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- on-screen controls, sound
+
+TEST_F(DesktopTest, TouchButton_HeldWhilePointerIsDown_AndSkipsClickHooks) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(1);
+  desktop::ScreenRect r = RectOf("HUD/ThrottleButton");
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = int((r.x0 + r.x1) / 2), e.button.y = int((r.y0 + r.y1) / 2);
+  Push(e);
+  Frames(30);
+  EXPECT_EQ(eng->input().GetAxisRaw("Vertical"), 1) << "the pedal should hold while the button is down";
+  e.type = SDL_MOUSEBUTTONUP;
+  Push(e);
+  Frames(1);
+  EXPECT_EQ(eng->input().GetAxisRaw("Vertical"), 0);
+  EXPECT_EQ(Get<engine::Text>("HUD/HornStatus")->text, "Drive safe") << "a held control is not also a click";
+}
+
+TEST_F(DesktopTest, TouchButton_LetGo_WhenWindowLosesFocus) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(1);
+  desktop::ScreenRect r = RectOf("HUD/ThrottleButton");
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = int((r.x0 + r.x1) / 2), e.button.y = int((r.y0 + r.y1) / 2);
+  Push(e);
+  Frames(1);
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frames(1);
+  EXPECT_EQ(eng->input().GetAxisRaw("Vertical"), 0);
+}
+
+TEST_F(DesktopTest, Sounds_FollowTheGamesVoices) {
+  eng->scenes().LoadNow(TestCity());
+  Frames(2);
+  EXPECT_EQ(front->audio().followedVoices(), 1u) << "the engine loop plays on awake";
+  ClickOn("HUD/HornButton");
+  Frames(1);
+  EXPECT_EQ(front->audio().followedVoices(), 2u) << "the horn joins it";
+  RunSeconds(1.0);
+  Frames(1);
+  EXPECT_EQ(front->audio().followedVoices(), 1u) << "the horn has ended, the loop goes on";
+  engine::AudioListener::setPause(true);
+  Frames(1);
+  EXPECT_TRUE(front->audio().mixerPaused());
+  Find("Rickshaw")->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(front->audio().followedVoices(), 0u) << "a deactivated source falls silent";
 }
 
 }  // namespace
