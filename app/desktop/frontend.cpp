@@ -64,6 +64,8 @@ bool Frontend::Open(const FrontendConfig& cfg, std::string* error) {
   if (!gl_) return fail("cannot create an OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(window_, gl_);
   vsync_ = cfg.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  engine::Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -209,6 +211,8 @@ void Frontend::DrawOverlay() {
 }
 
 void Frontend::Present() { SDL_GL_SwapWindow(window_); }
+
+void Frontend::Finish() { glFinish(); }
 
 std::vector<uint8_t> Frontend::ReadPixels(int* width, int* height) const {
   int w = 0, h = 0;

@@ -56,6 +56,8 @@ class Frontend {
   // Draws the engine's current state into the back buffer.
   void Render();
   void Present();
+  // Waits until the GL driver has drawn everything asked (for honest frame timing).
+  void Finish();
   // The back buffer as rows of RGBA from the top; call after Render, before Present.
   std::vector<uint8_t> ReadPixels(int* width, int* height) const;
   bool SavePng(const std::string& path) const;

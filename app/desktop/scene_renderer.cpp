@@ -17,6 +17,9 @@ namespace desktop {
 
 namespace {
 
+// Lighting is worked out per vertex: the meshes are flat-faced or smooth
+// primitives under directional lights, where that looks the same, and the
+// software renderer pays per fragment.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -27,43 +30,42 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uEye;
 out vec3 vWorld;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
+  vec3 n = normalize(mat3(m) * aNormal);
+  // Planes and quads are seen from both sides: light the side that faces us.
+  if (dot(n, uEye - w.xyz) < 0.0) n = -n;
+  vec3 light = uAmbient;
+  for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
   vWorld = w.xyz;
-  vNormal = mat3(m) * aNormal;
-  vUV = aUV;
-  vColor = iColor;
+  vUV = vec2(aUV.x, 1.0 - aUV.y);
+  vColor = vec4(iColor.rgb * light, iColor.a);
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColor[4];
+uniform int uTextured;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  // Planes and quads are seen from both sides: light the side that faces us.
-  if (dot(n, uEye - vWorld) < 0.0) n = -n;
-  vec3 light = uAmbient;
-  for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
-  vec4 c = texture(uTex, vec2(vUV.x, 1.0 - vUV.y)) * vColor;
-  c.rgb *= light;
+  vec4 c = vColor;
+  if (uTextured != 0) c *= texture(uTex, vUV);
   float f = clamp((length(vWorld - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   fragColor = vec4(mix(c.rgb, uFogColor, f * f), c.a);
 }
@@ -232,7 +234,19 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
   glUniform1i(glGetUniformLocation(litProgram_, "uTex"), 0);
   glActiveTexture(GL_TEXTURE0);
 
-  for (const Batch& b : batches_) DrawBatch(meshes_[int(b.mesh)], b.texture, b.instances.data(), b.instances.size());
+  // Near things first and the ground last, so hidden fragments fail the depth test before shading.
+  std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+    return (a.mesh == engine::PrimitiveMesh::Plane) < (b.mesh == engine::PrimitiveMesh::Plane);
+  });
+  for (Batch& b : batches_) {
+    auto depth = [&](const Instance& i) {
+      engine::Vec3 d{i.model[12] - view.eye.x, i.model[13] - view.eye.y, i.model[14] - view.eye.z};
+      return engine::Dot(d, view.forward);
+    };
+    std::sort(b.instances.begin(), b.instances.end(),
+              [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
+    DrawBatch(meshes_[int(b.mesh)], b.texture, b.instances.data(), b.instances.size());
+  }
 
   if (!transparent.empty()) {
     std::sort(transparent.begin(), transparent.end(),
@@ -250,6 +264,7 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
 void SceneRenderer::DrawBatch(const MeshBuffers& mesh, GLuint texture, const Instance* first, size_t n) {
   if (!mesh.vao || n == 0) return;
   glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(glGetUniformLocation(litProgram_, "uTextured"), texture != textures_.white());
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, n * sizeof(Instance), first, GL_STREAM_DRAW);
