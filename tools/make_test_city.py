@@ -64,26 +64,37 @@ for i in range(-2, 2):
             h = random.uniform(4, 16)
             ox, oz = (-1 if k % 2 == 0 else 1) * 4.5, (-1 if k < 2 else 1) * 4.5
             obj("Building", world, position=[cx + ox, h / 2, cz + oz], scale=[w, h, d],
-                components=[mesh("Box", random.choice(palette))])
+                components=[mesh("Box", random.choice(palette)), {"type": "BoxCollider"}])
         obj("TreeTrunk", world, position=[cx, 1, cz], scale=[0.4, 1, 0.4],
-            components=[mesh("Cylinder", [0.45, 0.3, 0.2, 1])])
+            components=[mesh("Cylinder", [0.45, 0.3, 0.2, 1]), {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}])
         obj("TreeTop", world, position=[cx, 2.8, cz], scale=[2.6, 2.6, 2.6],
             components=[mesh("Sphere", [0.25, 0.55, 0.25, 1])])
 
-# ---- the rickshaw, facing +Z on the north-south road at x = 0
-rick = obj("Rickshaw", tag="Player", layer="Vehicle", position=[0, 0, -8])
-obj("Body", rick, position=[0, 0.8, 0], scale=[1.3, 0.7, 2.4], components=[mesh("Box", [0.1, 0.55, 0.2, 1])])
-obj("Cabin", rick, position=[0, 1.5, -0.3], scale=[1.25, 0.8, 1.6], components=[mesh("Box", [0.95, 0.8, 0.1, 1])])
-obj("Roof", rick, position=[0, 2.0, -0.2], scale=[1.4, 0.12, 2.0], components=[mesh("Box", [0.1, 0.1, 0.1, 1])])
-obj("Windscreen", rick, position=[0, 1.5, 0.55], scale=[1.1, 0.6, 0.05],
+# ---- the rickshaw of the vehicle kit, facing +Z on the north-south road at x = 0
+obj("GroundCollider", world, layer="Ground", position=[0, -0.5, 0],
+    components=[{"type": "BoxCollider", "fields": {"size": [240, 1, 240]}}])
+rick = next_id[0]
+wheels = [rick + 5, rick + 6, rick + 7]
+obj("Rickshaw", tag="Player", layer="Vehicle", position=[0, 0.3, -8],
+    components=[{"type": "Rigidbody", "fields": {"mass": 400, "centerOfMass": [0, 0.35, 0.1], "angularDrag": 0.5}},
+                {"type": "BoxCollider", "fields": {"center": [0, 0.95, 0], "size": [1.3, 0.9, 2.4]}},
+                {"type": "VehicleController", "fields": {
+                    "frontWheelModel": {"ref": wheels[0]}, "rearLeftWheelModel": {"ref": wheels[1]},
+                    "rearRightWheelModel": {"ref": wheels[2]}, "hornClip": {"asset": "sounds/horn.wav"}}},
+                {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1}}])
+obj("Body", rick, position=[0, 0.75, 0.1], scale=[1.3, 0.6, 2.4], components=[mesh("Box", [0.1, 0.55, 0.2, 1])])
+obj("Cabin", rick, position=[0, 1.4, -0.3], scale=[1.25, 0.8, 1.6], components=[mesh("Box", [0.95, 0.8, 0.1, 1])])
+obj("Roof", rick, position=[0, 1.9, -0.2], scale=[1.4, 0.12, 2.0], components=[mesh("Box", [0.1, 0.1, 0.1, 1])])
+obj("Windscreen", rick, position=[0, 1.45, 0.55], scale=[1.1, 0.6, 0.05],
     components=[mesh("Box", [0.7, 0.85, 0.95, 0.55])])
-for name, pos in (("WheelFront", [0, 0.35, 1.0]), ("WheelRearL", [-0.7, 0.35, -0.8]), ("WheelRearR", [0.7, 0.35, -0.8])):
-    obj(name, rick, position=pos, rotation=[0, 0, 90], scale=[0.7, 0.12, 0.7],
+for name, pos in (("FrontWheel", [0, 0.26, 1.0]), ("RearLeftWheel", [-0.6, 0.26, -0.8]),
+                  ("RearRightWheel", [0.6, 0.26, -0.8])):
+    obj(name, rick, position=pos, rotation=[0, 0, 90], scale=[0.52, 0.12, 0.52],
         components=[mesh("Cylinder", [0.08, 0.08, 0.08, 1])])
-obj("Headlight", rick, position=[0, 1.0, 1.21], scale=[0.3, 0.3, 0.05], components=[mesh("Sphere", [1, 1, 0.8, 1])])
-obj("DriverHead", rick, position=[0, 1.75, 0.1], scale=[0.35, 0.35, 0.35],
+assert next_id[0] == wheels[2] + 1
+obj("Headlight", rick, position=[0, 0.95, 1.31], scale=[0.3, 0.3, 0.05], components=[mesh("Sphere", [1, 1, 0.8, 1])])
+obj("DriverHead", rick, position=[0, 1.65, 0.1], scale=[0.35, 0.35, 0.35],
     components=[mesh("Sphere", [0.75, 0.55, 0.4, 1])])
-
 obj("EngineSound", rick, components=[{"type": "AudioSource", "fields": {
     "clip": {"asset": "sounds/engine_loop.wav"}, "loop": True, "volume": 0.3, "spatialBlend": 1}}])
 obj("Exhaust", rick, position=[0.45, 0.45, -1.3], rotation=[0, 180, 0],
@@ -102,11 +113,13 @@ obj("GuideRibbon", layer="Path", rotation=[90, 0, 0],
         "positions": ribbon, "startWidth": 1.4, "endWidth": 1.4, "alignment": "TransformZ",
         "startColor": [0.1, 0.85, 1, 0.85], "endColor": [0.1, 0.5, 1, 0.85]}}])
 
-obj("Main Camera", position=[0, 4.2, -16], rotation=[14, 0, 0],
+obj("Main Camera", tag="MainCamera", position=[0, 3, -15], rotation=[10, 0, 0],
     components=[{"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 400,
                                               "backgroundColor": [0.55, 0.75, 0.95, 1],
                                               "cullingMask": ["Default", "TransparentFX", "Water", "Ground",
-                                                              "Vehicle", "Traffic", "Character", "Path"]}}])
+                                                              "Vehicle", "Traffic", "Character", "Path"]}},
+                {"type": "AudioListener"},
+                {"type": "ChaseCamera", "fields": {"target": {"ref": rick}, "distance": 7, "height": 3}}])
 # A marker on the "Path" layer: shown by the main camera, hidden when a camera leaves the layer out.
 obj("RouteMarker", layer="Path", position=[0, 0.06, 6], scale=[1.5, 0.05, 1.5],
     components=[mesh("Cylinder", [0.1, 0.6, 1.0, 1])])
@@ -122,25 +135,24 @@ pause_id = next_id[0]
 obj("PauseButton", canvas, layer="UI",
     components=[rect((1, 1), (1, 1), (-60, -60), (90, 90)),
                 {"type": "Image", "fields": {"color": [0.15, 0.15, 0.2, 0.85]}},
-                {"type": "Button", "fields": {"onClick": [{"target": pause_id + 10, "method": "SetActive", "arg": True}]}}])
+                {"type": "Button", "fields": {"onClick": [{"target": pause_id + 16, "method": "SetActive", "arg": True}]}}])
 obj("Label", pause_id, layer="UI",
     components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "II", "fontSize": 40, "color": [1, 1, 1, 1]}}])
 horn = obj("HornButton", canvas, layer="UI",
            components=[rect((1, 0), (1, 0), (-110, 110), (160, 160)),
                        {"type": "Image", "fields": {"color": [0.95, 0.6, 0.1, 0.9]}},
-                       {"type": "AudioSource", "fields": {"clip": {"asset": "sounds/horn.wav"}, "playOnAwake": False}},
                        {"type": "Button", "fields": {"onClick": [
                            {"target": status, "component": "Text", "method": "set_text", "arg": "Horn!"},
-                           {"target": next_id[0], "component": "AudioSource", "method": "Play"}]}}])
+                           {"target": rick, "component": "VehicleController", "method": "Horn"}]}}])
 obj("Label", horn, layer="UI",
     components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "HORN", "fontSize": 32, "color": [1, 1, 1, 1]}}])
 locked = obj("LockedButton", canvas, layer="UI",
-             components=[rect((0, 0), (0, 0), (110, 110), (160, 160)),
+             components=[rect((0, 1), (0, 1), (90, -170), (140, 80)),
                          {"type": "Image", "fields": {"color": [0.2, 0.5, 0.9, 0.9]}},
                          {"type": "Button", "fields": {"interactable": False, "onClick": [
                              {"target": status, "component": "Text", "method": "set_text", "arg": "Locked pressed"}]}}])
 obj("Label", locked, layer="UI",
-    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "BRAKE", "fontSize": 28, "color": [1, 1, 1, 1]}}])
+    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "TURBO", "fontSize": 28, "color": [1, 1, 1, 1]}}])
 # An on-screen pedal of the touch-input kit: held while the pointer is down on it.
 throttle = obj("ThrottleButton", canvas, layer="UI",
                components=[rect((1, 0), (1, 0), (-290, 90), (140, 120)),
@@ -151,6 +163,17 @@ throttle = obj("ThrottleButton", canvas, layer="UI",
                                 "arg": "Throttle clicked"}]}}])
 obj("Label", throttle, layer="UI",
     components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "GO", "fontSize": 32, "color": [1, 1, 1, 1]}}])
+for name, label, axis, value, x in (("BrakeButton", "STOP", "Vertical", -1, -450),
+                                    ("SteerLeft", "<", "Horizontal", -1, 90), ("SteerRight", ">", "Horizontal", 1, 250)):
+    anchor = (1, 0) if x < 0 else (0, 0)
+    b = obj(name, canvas, layer="UI",
+            components=[rect(anchor, anchor, (x, 90), (140, 120)),
+                        {"type": "Image", "fields": {"color": [0.25, 0.25, 0.3, 0.8]}},
+                        {"type": "TouchButton", "fields": {"axis": axis, "axisValue": value}},
+                        {"type": "Button"}])
+    obj("Label", b, layer="UI",
+        components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": label, "fontSize": 36,
+                                                                        "color": [1, 1, 1, 1]}}])
 fuel = obj("Fuel", canvas, layer="UI",
            components=[rect((0, 1), (0, 1), (170, -40), (280, 26)),
                        {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 65, "interactable": False}}])
@@ -158,11 +181,11 @@ obj("FuelLabel", canvas, layer="UI",
     components=[rect((0, 1), (0, 1), (170, -75), (280, 30)),
                 {"type": "Text", "fields": {"text": "Fuel", "fontSize": 22, "color": [1, 1, 1, 1],
                                             "alignment": "MiddleLeft"}}])
-assert next_id[0] == pause_id + 10, next_id[0] - pause_id
+assert next_id[0] == pause_id + 16, next_id[0] - pause_id
 obj("PausePanel", canvas, layer="UI", active=False,
     components=[rect((0, 0), (1, 1)), {"type": "Image", "fields": {"color": [0, 0, 0, 0.6]}},
                 {"type": "CanvasGroup", "fields": {"alpha": 1}}])
-panel = pause_id + 10
+panel = pause_id + 16
 obj("Title", panel, layer="UI",
     components=[rect((0.5, 0.5), (0.5, 0.5), (0, 120), (600, 90)),
                 {"type": "Text", "fields": {"text": "Paused", "fontSize": 64, "color": [1, 1, 1, 1]}}])

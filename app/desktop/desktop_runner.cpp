@@ -18,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/device/device.h"
+#include "platform/text/format.h"
 
 namespace desktop {
 
@@ -103,6 +104,7 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
   using clock = std::chrono::steady_clock;
   auto start = clock::now(), last = start, next = start;
   double dt = 1.0 / 60.0;
+  long shown = 0;
   for (long i = 0; open && (frameLimit < 0 || i < frameLimit); ++i) {
     frame(dt);
     int fps = e.targetFrameRate() > 0 ? std::min(e.targetFrameRate(), 240) : 60;
@@ -117,7 +119,12 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
     dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrame);
     last = now;
     if (timeLimit >= 0 && std::chrono::duration<double>(now - start).count() >= timeLimit) break;
+    ++shown;
   }
+  double ran = std::chrono::duration<double>(clock::now() - start).count();
+  if (ran > 0)
+    std::cout << "Showed " << shown << " frames in " << engine::text::Fixed(static_cast<float>(ran), 1) << " s ("
+              << engine::text::Fixed(static_cast<float>(shown / ran), 1) << " fps)\n";
   return 0;
 }
 

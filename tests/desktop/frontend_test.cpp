@@ -46,23 +46,24 @@ TEST_F(DesktopTest, TestCity_Screenshot_ShowsSkyCityAndRickshaw) {
 }
 
 TEST_F(DesktopTest, CullingMask_WithoutPathLayer_HidesPathObjects) {
-  eng->scenes().LoadNow(TestCity());
+  LoadJson(R"({"scene": "Cull", "objects": [
+    {"id": 1, "name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera",
+      "fields": {"backgroundColor": [0, 0, 0, 1]}}]},
+    {"id": 2, "name": "Marker", "layer": "Path", "position": [-1, 0, 0], "components": [{"type": "MeshRenderer"}]},
+    {"id": 3, "name": "House", "position": [1, 0, 0], "components": [{"type": "MeshRenderer"}]}]})");
   Frames(1);
-  // The route marker (layer "Path") is a bright blue disc on the road ahead.
-  auto countMarker = [&] {
+  auto lit = [&](int x0, int x1) {
     Shot s = Capture();
     int n = 0;
-    for (int y = 280; y < 360; ++y)
-      for (int x = 560; x < 720; ++x) {
-        const uint8_t* p = s.At(x, y);
-        if (p[2] > 180 && p[0] < 80 && p[1] > 80 && p[1] < 200) ++n;
-      }
+    for (int y = 300; y < 420; ++y)
+      for (int x = x0; x < x1; ++x) n += s.At(x, y)[0] > 40;
     return n;
   };
-  EXPECT_GT(countMarker(), 50);
-  auto* cam = Get<engine::Camera>("Main Camera");
+  EXPECT_GT(lit(400, 620), 1000) << "the marker on the left should show";
+  auto* cam = Get<engine::Camera>("Cam");
   cam->cullingMask.value &= ~(1u << eng->scenes().LayerIndex("Path"));
-  EXPECT_EQ(countMarker(), 0) << "an object on a layer the camera leaves out was drawn";
+  EXPECT_EQ(lit(400, 620), 0) << "an object on a layer the camera leaves out was drawn";
+  EXPECT_GT(lit(660, 880), 1000) << "objects on other layers still show";
 }
 
 TEST_F(DesktopTest, GroupAlpha_FadesChildren) {

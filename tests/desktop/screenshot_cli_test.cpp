@@ -57,6 +57,18 @@ TEST_F(ScreenshotCommand, AfterAScript_ExitsWithTheScriptsResult) {
   EXPECT_GT(Colours(png), 200u);
 }
 
+TEST_F(ScreenshotCommand, WhileDriving_TheScriptedDriveHolds) {
+  std::string png = dir + "/drive.png";
+  ASSERT_EQ(Run("--script '" + fixtures + "/drive.scn' --screenshot '" + png + "'"), 0)
+      << "the rickshaw did not reach its speed under the desktop frontend";
+  EXPECT_GT(Colours(png), 200u);
+}
+
+TEST_F(ScreenshotCommand, FailingScript_FailsTheRun) {
+  std::string script = WriteFile("fail.scn", "load " + fixtures + "/test_city.json\nstep 1\nexpect text HUD/HornStatus \"Horn!\"\n");
+  EXPECT_EQ(Run("--script '" + script + "' --screenshot '" + dir + "/x.png'"), 1);
+}
+
 TEST_F(ScreenshotCommand, UnwritablePath_Fails) {
   EXPECT_EQ(Run("--scene MainMenu --seconds 0.1 --screenshot '" + dir + "/no/such/folder/x.png'"), 1);
 }
