@@ -81,10 +81,11 @@ void InputMapper::Apply(engine::VirtualInput& input) {
       v = a.invert ? -m : m;
     }
     v = std::clamp(v, -1.0f, 1.0f);
-    auto it = lastAxis_.find(a.name);
-    if (it == lastAxis_.end() || it->second != v) {
+    // An axis never touched reads as resting: a scenario's or a control's value set before stays.
+    float& last = lastAxis_[a.name];
+    if (last != v) {
       input.SetAxis(a.name, v);
-      lastAxis_[a.name] = v;
+      last = v;
     }
   }
   mouseDx_ = mouseDy_ = 0;

@@ -304,3 +304,15 @@ TEST_F(DesktopTest, Sounds_FollowTheGamesVoices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesktopTest, FirstFrames_LeaveAxesSetBeforehand) {
+  eng->scenes().LoadNow(TestCity());
+  // A scenario's `axis` before the first frame, as in a scripted desktop run.
+  eng->input().SetAxis("Vertical", 1);
+  Frames(3);
+  EXPECT_EQ(eng->input().GetAxisRaw("Vertical"), 1);
+}
+
+}  // namespace
