@@ -15,16 +15,21 @@ constexpr std::string_view kTrailerStart = "\"crc32\": \"";
 constexpr size_t kTrailerSize = kTrailerStart.size() + 8 + 4;  // hex digits, then "\n}\n
 constexpr char kHex[] = "0123456789abcdef";
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> t{};
+// Eight tables, so the checksum takes eight bytes a step (it is the largest
+// cost of a write after the formatting).
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables MakeCrcTables() {
+  CrcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[i] = c;
+    t[0][i] = c;
   }
+  for (uint32_t i = 0; i < 256; ++i)
+    for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   return t;
 }
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrc = MakeCrcTables();
 
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0, n = s.size();
@@ -88,11 +93,22 @@ void AppendHex(std::string* out, std::string_view s) {
   out->push_back('"');
 }
 
+// Most keys and values are printable ASCII: one pass, one copy.
+bool NeedsNoEscape(std::string_view s) {
+  unsigned bad = 0;
+  for (unsigned char c : s) bad |= (c < 0x20) | (c >= 0x80) | (c == '"') | (c == '\\');
+  return bad == 0;
+}
+
 // Text that JSON cannot carry byte for byte goes out as hex under a "_hex" name.
 void AppendField(std::string* out, std::string_view name, std::string_view s) {
   out->push_back('"');
   out->append(name);
-  if (IsValidUtf8(s)) {
+  if (NeedsNoEscape(s)) {
+    out->append("\": \"");
+    out->append(s);
+    out->push_back('"');
+  } else if (IsValidUtf8(s)) {
     out->append("\": ");
     AppendJsonString(out, s);
   } else {
@@ -290,7 +306,14 @@ bool DecodeEntry(Parser& in, Values* values, std::string* whyNot) {
 
 uint32_t Crc32(std::string_view bytes) {
   uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    c = kCrc[7][lo & 0xFF] ^ kCrc[6][(lo >> 8) & 0xFF] ^ kCrc[5][(lo >> 16) & 0xFF] ^ kCrc[4][lo >> 24] ^
+        kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
+  }
+  for (; n > 0; --n, ++p) c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
