@@ -65,6 +65,23 @@ void BM_EndFrame_Changed200Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_EndFrame_Changed200Keys)->UseRealTime();
 
+// From EndFrame until the change is durable (fsync, rename, folder fsync on
+// the writer thread): the latency, not a cost the frame pays.
+void BM_EndFrameUntilDurable(benchmark::State& state) {
+  BenchDir dir;
+  engine::PrefsStore s(dir.path);
+  Fill(s);
+  s.EndFrame();
+  s.WaitDurable();
+  int v = 0;
+  for (auto _ : state) {
+    s.SetInt("Level0_0", ++v);
+    s.EndFrame();
+    s.WaitDurable();
+  }
+}
+BENCHMARK(BM_EndFrameUntilDurable)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The serialiser alone, for comparison with the whole EndFrame.
 void BM_Encode200Keys(benchmark::State& state) {
   engine::prefs_codec::Values values;

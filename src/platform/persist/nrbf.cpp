@@ -354,6 +354,11 @@ class Reader {
         }
         return ArrayRecord(id, std::move(element), {length}, index);
       }
+      case kMemberPrimitiveTyped:
+      case kMemberReference:
+      case kObjectNull:
+      case kObjectNullMultiple256:
+      case kObjectNullMultiple: return Fail("value record " + std::to_string(tag) + " outside any object");
       case kMethodCall:
       case kMethodReturn: return Fail("remoting messages are not save data");
       case kHeader: return Fail("a second stream header");

@@ -33,8 +33,10 @@ uint64_t TempGeneration(std::string_view name, std::string_view storeName) {
   if (name.size() <= storeName.size() + kTempMark.size() || name.substr(0, storeName.size()) != storeName ||
       name.substr(storeName.size(), kTempMark.size()) != kTempMark)
     return 0;
+  std::string_view digits = name.substr(storeName.size() + kTempMark.size());
+  if (digits.size() > 18) return 0;  // not a number we wrote; would overflow
   uint64_t gen = 0;
-  for (char c : name.substr(storeName.size() + kTempMark.size())) {
+  for (char c : digits) {
     if (c < '0' || c > '9') return 0;
     gen = gen * 10 + static_cast<uint64_t>(c - '0');
   }
