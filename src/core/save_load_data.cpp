@@ -1,5 +1,8 @@
 #include "core/save_load_data.h"
 
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -440,7 +443,12 @@ std::string& DataDirectory() {
 
 void SaveLoadData::SetDataDirectory(std::string dir) { DataDirectory() = std::move(dir); }
 
-std::string SaveLoadData::FilePath() { return DataDirectory() + "/" + fileName; }
+std::string SaveLoadData::FilePath() {
+  // The running game's data folder ("the application's persistent data path").
+  if (engine::Engine* e = engine::Engine::CurrentOrNull(); e && !e->device().persistentDataPath().empty())
+    return e->device().persistentDataPath() + "/" + fileName;
+  return DataDirectory() + "/" + fileName;
+}
 
 bool SaveLoadData::FileCheck() {
   struct stat st;

@@ -14,7 +14,8 @@ class SaveLoadData {
  public:
   static inline const std::string fileName = "Kestavel.Data";
 
-  // The persistent data folder; until it is set, the working folder.
+  // Where the file lives without a running engine (tools); with one, its
+  // persistent data folder.
   static void SetDataDirectory(std::string dir);
   static std::string FilePath();
   static bool FileCheck();

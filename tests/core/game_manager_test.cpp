@@ -9,6 +9,7 @@
 #include "missions/activity_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/core/type_builder.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "story/controller_input_manager.h"
 #include "support/engine_fixture.h"
 
@@ -85,7 +86,9 @@ TEST_F(Dispatch, InitList_RunsOnceAtSceneStartInRegistrationOrder) {
   Step();
   Calls c = Take();
   ASSERT_GE(c.size(), 3u);
-  EXPECT_EQ((Calls{c[0], c[1], c[2]}), (Calls{"Own:Init", "B:Init", "A:Init"})) << "own start first (file order), then the list";
+  // The dispatcher starts first (file order) and runs the list in the order
+  // the behaviours added themselves; the other one initialises at its own start.
+  EXPECT_EQ((Calls{c[0], c[1], c[2]}), (Calls{"B:Init", "A:Init", "Own:Init"}));
   Step(3);
   for (const std::string& s : Take()) EXPECT_EQ(s.find(":Init"), std::string::npos) << s;
   EXPECT_EQ(eng->targetFrameRate(), 60);

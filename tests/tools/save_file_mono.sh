@@ -17,13 +17,7 @@ fail() {
   exit 1
 }
 
-# Until the app has the `save` subcommand, the stand-in built beside the tests.
 save=("$bin" save)
-if ! "$bin" save new "$tmp/probe.Data" >/dev/null 2>&1 || [ ! -s "$tmp/probe.Data" ]; then
-  tool=${RICKSHAW_SAVE_TOOL:-$(dirname "$bin")/../tests/rickshaw_save_tool}
-  [ -x "$tool" ] || fail "'$bin save' does not work and there is no $tool"
-  save=("$tool")
-fi
 
 # The assembly name must match the one our files name for the classes.
 mcs -out:"$tmp/Assembly-CSharp.exe" "$here/save_file_mono.cs" >"$tmp/mcs.log" 2>&1 || {
