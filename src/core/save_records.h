@@ -5,19 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/type_builder_fwd.h"
+
 struct PlayerData {
+  RK_RECORD(PlayerData)
   int PlayerCoins = 0;
 
   bool operator==(const PlayerData&) const = default;
 };
 
 struct CharacterData {
+  RK_RECORD(CharacterData)
   int CurrentCharacter = 0;
 
   bool operator==(const CharacterData&) const = default;
 };
 
 struct WeaponSelectionData {
+  RK_RECORD(WeaponSelectionData)
   std::string Name = "Weapon";
   bool unlock = false;
 
@@ -25,12 +30,14 @@ struct WeaponSelectionData {
 };
 
 struct WeaponCategoriesData {
+  RK_RECORD(WeaponCategoriesData)
   std::vector<WeaponSelectionData> Weapon;
 
   bool operator==(const WeaponCategoriesData&) const = default;
 };
 
 struct WeaponData {
+  RK_RECORD(WeaponData)
   int CurrentLightWeapon = 0;
   int CurrentHeavyWeapon = 0;
   int CurrentRangedWeapon = 0;
@@ -40,6 +47,7 @@ struct WeaponData {
 };
 
 struct LevelData {
+  RK_RECORD(LevelData)
   std::string LevelSceneName;
   bool Unlock = false;
 
@@ -47,6 +55,7 @@ struct LevelData {
 };
 
 struct EpisodeData {
+  RK_RECORD(EpisodeData)
   int EpisodeTotalLevel = 0;
   bool Unlock = false;
   std::vector<LevelData> m_LevelData;
@@ -55,6 +64,7 @@ struct EpisodeData {
 };
 
 struct GameData {
+  RK_RECORD(GameData)
   PlayerData m_PlayerData;
   CharacterData m_CharacterData;
   WeaponData m_WeaponData;
