@@ -263,7 +263,10 @@ struct PhysicsWorld::Impl {
     RemoveFromWorld(p);
     Vec3 oldCom = p.com;
     p.com = b.centerOfMass();
-    if (!(oldCom == p.com)) BuildShape(p);
+    if (!(oldCom == p.com)) {
+      BuildShape(p);
+      PlaceObject(p, p.lastPos, p.lastRot);  // the body's origin is the centre of mass
+    }
     int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.isKinematic()) {
       rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
