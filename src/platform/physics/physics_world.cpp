@@ -55,6 +55,7 @@ struct PhysicsProxy {
   Quat lastRot;
   Vec3 lastScale;
   Vec3 com;
+  Vec3 velocityBeforeStep;  // what a collision reports: the solver has changed it after
   int group = 0, mask = 0;
   bool inWorld = false;
   bool shapeDirty = true;
@@ -453,6 +454,7 @@ struct PhysicsWorld::Impl {
       if (p->kind != PhysicsProxy::Kind::Body && !(t.lossyScale() == p->lastScale)) BuildShape(*p);
       auto* rb = btRigidBody::upcast(p->obj.get());
       bool kinematic = rb && rb->isKinematicObject();
+      if (rb && !kinematic) p->velocityBeforeStep = FromBt(rb->getLinearVelocity());
       if (pos == p->lastPos && rot == p->lastRot) {
         if (kinematic) {
           rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -490,9 +492,10 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  static Vec3 VelocityAt(const btCollisionObject* o, const btVector3& at) {
-    if (auto* rb = btRigidBody::upcast(o)) return FromBt(rb->getVelocityInLocalPoint(at - rb->getCenterOfMassPosition()));
-    return {};
+  static Vec3 VelocityOf(const PhysicsProxy* p) {
+    if (p->kind != PhysicsProxy::Kind::Body) return {};
+    auto* rb = static_cast<const btRigidBody*>(p->obj.get());
+    return rb->isKinematicObject() ? FromBt(rb->getLinearVelocity()) : p->velocityBeforeStep;
   }
 
   void FindContacts() {
@@ -535,11 +538,12 @@ struct PhysicsWorld::Impl {
       if (pb->owner) e.bodyB = static_cast<Object*>(pb->owner)->handle();
       if (!trigger) {
         e.normalOnA = FromBt(bp.m_normalWorldOnB);
-        btVector3 at = bp.getPositionWorldOnB();
-        e.relVelocity = VelocityAt(m->getBody1(), at) - VelocityAt(m->getBody0(), at);
+        e.relVelocity = VelocityOf(pb) - VelocityOf(pa);
         for (int k = 0; k < np; ++k) {
           const btManifoldPoint& cp = m->getContactPoint(k);
-          if (cp.getDistance() <= kTouchSlop) e.points.emplace_back(FromBt(cp.getPositionWorldOnB()), cp.getDistance());
+          // Halfway between the two surfaces: each side's point lies inside the other.
+          Vec3 mid = (FromBt(cp.getPositionWorldOnA()) + FromBt(cp.getPositionWorldOnB())) * 0.5f;
+          if (cp.getDistance() <= kTouchSlop) e.points.emplace_back(mid, cp.getDistance());
         }
       }
       events.push_back(std::move(e));
