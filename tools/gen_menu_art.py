@@ -96,6 +96,17 @@ def arrow(direction, size=32):
     return pixel
 
 
+CONFETTI = [(230, 60, 60), (250, 200, 40), (60, 170, 80), (60, 120, 220), (200, 80, 200)]
+
+
+def confetti(x, y, size=16):
+    """Specks of colour on clear, one colour per 4x4 cell."""
+    cell = (x // 4) + 4 * (y // 4)
+    if (x % 4) in (0, 3) or (y % 4) in (0, 3) or cell % 3 == 1:
+        return (0, 0, 0, 0)
+    return CONFETTI[cell % len(CONFETTI)] + (255,)
+
+
 def background(x, y, w=160, h=90):
     sky = mix((255, 190, 90, 255), (250, 120, 60, 255), y / h)
     # A skyline of blocks along the bottom third.
@@ -163,6 +174,7 @@ def main():
     write_png(os.path.join(ui, "arrow_left.png"), 32, 32, arrow(-1))
     write_png(os.path.join(ui, "arrow_right.png"), 32, 32, arrow(+1))
     write_png(os.path.join(ui, "background.png"), 160, 90, background)
+    write_png(os.path.join(ui, "confetti.png"), 16, 16, confetti)
 
     mats = os.path.join(ROOT, "materials")
     for who, outfits in (("female", FEMALE), ("male", MALE)):
@@ -188,6 +200,8 @@ def main():
         "hair": [0.08, 0.06, 0.05, 1],
         "floor": [0.55, 0.5, 0.45, 1],
     }
+    write_json(os.path.join(mats, "confetti.material.json"),
+               {"color": [1, 1, 1, 1], "mainTexture": {"asset": "menus/ui/confetti.png"}})
     for name, colour in plain.items():
         write_json(os.path.join(mats, f"{name}.material.json"), {"color": colour})
 

@@ -187,6 +187,15 @@ def loading(scene):
         "loadingText": scene.ref(p + "/LoadingText")}}])
 
 
+def confetti(scene, position):
+    """The burst a purchase plays: one short shower, never on its own."""
+    scene.add("Confetti", [{"type": "ParticleSystem", "fields": {
+        "playOnAwake": False, "looping": False, "duration": 0.4, "startLifetime": 1.6, "startSpeed": 4.5,
+        "startSize": 0.09, "gravityModifier": 0.5, "rateOverTime": 220, "maxParticles": 200, "coneAngle": 40,
+        "material": {"asset": "menus/materials/confetti.material.json"}}}],
+              position=position, rotation=[-90, 0, 0])
+
+
 # ---------------------------------------------------------------- scenes
 
 def main_menu():
@@ -267,6 +276,7 @@ def character_selection():
         "mesh": "Plane", "material": {"asset": "menus/materials/floor.material.json"}}}], scale=[0.6, 1, 0.6])
     driver_model(s, "Female", True)
     driver_model(s, "Male", False)
+    confetti(s, [0, 2.1, 0])
     canvas(s, background=False)
     title(s, "Choose Your Driver")
     coins_panel(s)
@@ -312,6 +322,7 @@ def character_selection():
             "Pricetxt": s.ref(p + "/PriceText"),
             "coinstext": s.ref("Canvas/CoinsPanel/CoinsText"),
             "Notenoughcoins": s.ref("Canvas/NotEnoughCoins"),
+            "confetiPaticle": s.ref("Confetti"),
             "SelectBtn": s.ref(p + "/SelectButton"),
             "BuyBtn": s.ref(p + "/BuyButton"),
             "CharacterName": name,
@@ -358,6 +369,7 @@ def rikshaw_selection():
     s.add("Floor", [{"type": "MeshRenderer", "fields": {
         "mesh": "Plane", "material": {"asset": "menus/materials/floor.material.json"}}}], scale=[1, 1, 1])
     rickshaw_model(s)
+    confetti(s, [0, 2.4, 0])
     canvas(s, background=False)
     title(s, "Choose Your Rickshaw")
     coins_panel(s)
@@ -397,6 +409,7 @@ def rikshaw_selection():
         "Coinstxt": s.ref("Canvas/CoinsPanel/CoinsText"), "SelectBtn": s.ref("Canvas/SelectButton"),
         "BuyBtn": s.ref("Canvas/BuyButton"), "NotEnoughCoins": s.ref("Canvas/NotEnoughCoins"),
         "m_default": {"asset": "menus/materials/rickshaw_default.material.json"},
+        "Confetiparticle": s.ref("Confetti"),
         "VehicleCustomization": skins}}])
     loading(s)
     s.write()

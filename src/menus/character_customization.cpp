@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_builder.h"
+#include "platform/particles/particle_system.h"
 #include "platform/persist/prefs_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/text/format.h"
@@ -23,6 +24,7 @@ void CharacterCustomization::Describe(engine::TypeBuilder<CharacterCustomization
       .Field("coinstext", &CharacterCustomization::coinstext)
       .Field("Notenoughcoins", &CharacterCustomization::Notenoughcoins)
       .Field("Index", &CharacterCustomization::Index)
+      .Field("confetiPaticle", &CharacterCustomization::confetiPaticle)
       .Field("SelectBtn", &CharacterCustomization::SelectBtn)
       .Field("BuyBtn", &CharacterCustomization::BuyBtn)
       .Property("Currentskin", &CharacterCustomization::CurrentSkin, &CharacterCustomization::SetCurrentSkin)
@@ -167,6 +169,7 @@ void CharacterCustomization::Buy() {
   Prefs().SetInt("coins", coins - rec->price);
   coinstext->text = engine::text::Int(coins - rec->price);
   Purchased();
+  confetiPaticle->Play();
 }
 
 void CharacterCustomization::SelectDriver(int driver, const char* skinKey) {

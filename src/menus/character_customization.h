@@ -19,6 +19,7 @@ class Button;
 class GameObject;
 class Material;
 class MeshRenderer;
+class ParticleSystem;
 class Text;
 class Texture2D;
 class Transform;
@@ -34,6 +35,7 @@ class CharacterCustomization : public engine::Behaviour {
   engine::Ref<engine::Text> Pricetxt;             // price, or "Owned"
   engine::Ref<engine::Text> coinstext;            // coin balance
   engine::Ref<engine::GameObject> Notenoughcoins;  // shown when a purchase is refused
+  engine::Ref<engine::ParticleSystem> confetiPaticle;  // played on a purchase
   engine::Ref<engine::Button> SelectBtn, BuyBtn;  // exactly one is shown
   std::string CharacterName;                      // prefix of this driver's ownership keys
   std::vector<Characterskins> characterskins;     // entry 0 is the free skin

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_builder.h"
+#include "platform/particles/particle_system.h"
 #include "platform/persist/prefs_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/text/format.h"
@@ -30,6 +31,7 @@ void RikshawCustomization::Describe(engine::TypeBuilder<RikshawCustomization>& b
       .Field("BuyBtn", &RikshawCustomization::BuyBtn)
       .Field("NotEnoughCoins", &RikshawCustomization::NotEnoughCoins)
       .Field("m_default", &RikshawCustomization::m_default)
+      .Field("Confetiparticle", &RikshawCustomization::Confetiparticle)
       .Field("VehicleCustomization", &RikshawCustomization::VehicleCustomization)
       .Property("currentSkinData", &RikshawCustomization::CurrentSkinData,
                 &RikshawCustomization::SetCurrentSkinData)
@@ -176,6 +178,7 @@ void RikshawCustomization::Buy() {
   Prefs().SetInt("coins", coins - d->Price);
   Coinstxt->text = engine::text::Int(coins - d->Price);
   UnlockWhenBuy();
+  Confetiparticle->Play();
 }
 
 void RikshawCustomization::UnlockWhenBuy() {

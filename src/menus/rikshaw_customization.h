@@ -19,6 +19,7 @@ class Button;
 class GameObject;
 class Material;
 class MeshRenderer;
+class ParticleSystem;
 class Slider;
 class Text;
 }  // namespace engine
@@ -35,6 +36,7 @@ class RikshawCustomization : public engine::Behaviour {
   engine::Ref<engine::Button> SelectBtn, BuyBtn;  // exactly one is shown
   engine::Ref<engine::GameObject> NotEnoughCoins;  // shown when a purchase is refused
   std::shared_ptr<engine::Material> m_default;     // skin 0
+  engine::Ref<engine::ParticleSystem> Confetiparticle;  // played on a purchase
   std::vector<CustomizationData> VehicleCustomization;  // the skins for sale
 
   void Left();

@@ -2,6 +2,7 @@
 
 #include "menus/character_customization.h"
 #include "platform/assets/asset.h"
+#include "platform/particles/particle_system.h"
 #include "platform/persist/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -31,11 +32,13 @@ std::string DriverScene(const char* characterName) {
     {"id": 14, "name": "LoadingSlider", "components": [{"type": "Slider"}]},
     {"id": 15, "name": "Loading", "components": [{"type": "Loading", "fields": {
       "loading": {"ref": 13}, "loadingSlider": {"ref": 14}}}]},
+    {"id": 16, "name": "Confetti", "components": [{"type": "ParticleSystem", "fields": {
+      "playOnAwake": false, "looping": false, "duration": 1}}]},
     {"id": 30, "name": "Skin0"}, {"id": 31, "name": "Skin1"}, {"id": 32, "name": "Skin2"}, {"id": 33, "name": "Skin3"},
     {"id": 40, "name": "Shop", "components": [{"type": "CharacterCustomization", "fields": {
       "material": {"new": "Material"},
       "m_defauttexture": {"new": "Texture2D", "fields": {"width": 16}},
-      "Pricetxt": {"ref": 1}, "coinstext": {"ref": 2}, "Notenoughcoins": {"ref": 3},
+      "Pricetxt": {"ref": 1}, "coinstext": {"ref": 2}, "Notenoughcoins": {"ref": 3}, "confetiPaticle": {"ref": 16},
       "SelectBtn": {"ref": 4}, "BuyBtn": {"ref": 5}, "CharacterName": ")" +
          std::string(characterName) + R"(", "characterskins": [)" + skins + "]}}]}]}";
 }
@@ -93,6 +96,7 @@ TEST_P(DriverPurchase, Buy_PaysThePriceOnceOrShowsTheNotEnoughCoinsPanel) {
   EXPECT_EQ(shown("Select"), c.bought);
   EXPECT_EQ(shown("Buy"), !c.bought);
   EXPECT_EQ(shown("NotEnoughCoins"), !c.bought);
+  EXPECT_EQ(Get<ParticleSystem>("Confetti")->isPlaying(), c.bought) << "confetti only for a purchase";
   if (c.bought) EXPECT_EQ(text("Coins"), std::to_string(c.coinsAfter));
 }
 

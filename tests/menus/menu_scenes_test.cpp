@@ -69,6 +69,7 @@ TEST_F(MenuContent, DriverShop_HasAFemaleAndAMaleDriverWithFourSkinsEach) {
     prefixes.insert(shop->CharacterName);
     ASSERT_GE(shop->characterskins.size(), 4u) << shop->CharacterName;
     EXPECT_EQ(shop->characterskins[0].price, 0) << "skin 0 is free";
+    EXPECT_TRUE(shop->confetiPaticle) << shop->CharacterName << ": a purchase plays confetti";
     for (size_t i = 0; i < shop->characterskins.size(); ++i) {
       const Characterskins& s = shop->characterskins[i];
       // The levels index their outfit textures by the stored skin number.
@@ -86,6 +87,7 @@ TEST_F(MenuContent, RickshawShop_HasAtLeastFourPaidPaints) {
   ASSERT_NE(shop, nullptr);
   ASSERT_GE(shop->VehicleCustomization.size(), 4u);
   EXPECT_TRUE(shop->m_default);
+  EXPECT_TRUE(shop->Confetiparticle) << "a purchase plays confetti";
   for (size_t i = 0; i < shop->VehicleCustomization.size(); ++i) {
     const CustomizationData& d = shop->VehicleCustomization[i];
     EXPECT_EQ(d.SkinIndex, static_cast<int>(i) + 1) << "paging shows skin numbers 1 to N";

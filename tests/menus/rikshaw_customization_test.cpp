@@ -4,6 +4,7 @@
 
 #include "menus/rikshaw_customization.h"
 #include "platform/core/type_info.h"
+#include "platform/particles/particle_system.h"
 #include "platform/persist/prefs_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
@@ -50,12 +51,14 @@ std::string ShopScene(const std::vector<Paint>& paints) {
     {"id": 14, "name": "LoadingSlider", "components": [{"type": "Slider"}]},
     {"id": 15, "name": "Loading", "components": [{"type": "Loading", "fields": {
       "loading": {"ref": 13}, "loadingSlider": {"ref": 14}}}]},
+    {"id": 16, "name": "Confetti", "components": [{"type": "ParticleSystem", "fields": {
+      "playOnAwake": false, "looping": false, "duration": 1}}]},
     {"id": 20, "name": "Shop", "components": [{"type": "RikshawCustomization", "fields": {
       "SpeedSlider": {"ref": 1}, "HandlingSlider": {"ref": 2}, "BreakSlider": {"ref": 3},
       "speedtxt": {"ref": 4}, "Handlintext": {"ref": 5}, "Breaktext": {"ref": 6}, "Body": {"ref": 7},
       "PriceTxt": {"ref": 8}, "Coinstxt": {"ref": 9}, "SelectBtn": {"ref": 10}, "BuyBtn": {"ref": 11},
       "NotEnoughCoins": {"ref": 12},
-      "m_default": {"new": "Material", "fields": {"color": [0, 1, 0, 1]}},
+      "m_default": {"new": "Material", "fields": {"color": [0, 1, 0, 1]}}, "Confetiparticle": {"ref": 16},
       "VehicleCustomization": [)" +
          records + "]}}]}]}";
 }
@@ -170,6 +173,7 @@ TEST_P(RickshawPurchase, Buy_PaysThePriceOnceOrShowsTheNotEnoughCoinsPanel) {
   EXPECT_EQ(text("Price"), c.bought ? "Owned" : "500");
   EXPECT_EQ(shown("Select"), c.bought);
   EXPECT_EQ(shown("Buy"), !c.bought);
+  EXPECT_EQ(Get<ParticleSystem>("Confetti")->isPlaying(), c.bought) << "confetti only for a purchase";
   if (c.bought) EXPECT_EQ(text("Coins"), std::to_string(c.coinsAfter));
   // Shown again later, the skin keeps what the purchase did.
   ShowSkin(0);
