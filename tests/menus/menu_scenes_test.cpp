@@ -8,6 +8,8 @@
 #include "menus/rikshaw_customization.h"
 #include "menus/ui_all.h"
 #include "platform/core/hook_list.h"
+#include "platform/particles/particle_system.h"
+#include "platform/persist/prefs_store.h"
 #include "platform/ui/button.h"
 #include "support/engine_fixture.h"
 
@@ -95,5 +97,38 @@ TEST_F(MenuContent, RickshawShop_HasAtLeastFourPaidPaints) {
     EXPECT_TRUE(d.Skin);
   }
 }
+
+}  // namespace
+
+namespace {
+
+struct ConfettiCase {
+  const char* name;
+  const char* scene;
+  const char* skinButton;  // shows a paid skin
+  const char* buyButton;
+};
+
+class ShopConfetti : public EngineTest, public ::testing::WithParamInterface<ConfettiCase> {};
+
+TEST_P(ShopConfetti, Purchase_ShowersConfettiThatSettles) {
+  eng->prefs().SetInt("coins", 5000);
+  eng->scenes().LoadNow(GetParam().scene);
+  Step();
+  ASSERT_TRUE(Get<Button>(GetParam().skinButton)->Press());
+  ASSERT_TRUE(Get<Button>(GetParam().buyButton)->Press());
+  Step(10);
+  auto* confetti = Get<ParticleSystem>("Confetti");
+  EXPECT_GT(confetti->particleCount(), 0);
+  RunSeconds(3);
+  EXPECT_FALSE(confetti->isAlive()) << "one burst, not a looping effect";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShopConfetti,
+                         ::testing::Values(ConfettiCase{"DriverShop", "CharacterSelection", "Canvas/FemalePanel/Skin1",
+                                                        "Canvas/FemalePanel/BuyButton"},
+                                           ConfettiCase{"RickshawShop", "Rikshawselection", "Canvas/RightButton",
+                                                        "Canvas/BuyButton"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
