@@ -97,7 +97,9 @@ TEST_P(DriverPurchase, Buy_PaysThePriceOnceOrShowsTheNotEnoughCoinsPanel) {
   EXPECT_EQ(shown("Buy"), !c.bought);
   EXPECT_EQ(shown("NotEnoughCoins"), !c.bought);
   EXPECT_EQ(Get<ParticleSystem>("Confetti")->isPlaying(), c.bought) << "confetti only for a purchase";
-  if (c.bought) EXPECT_EQ(text("Coins"), std::to_string(c.coinsAfter));
+  if (c.bought) {
+    EXPECT_EQ(text("Coins"), std::to_string(c.coinsAfter));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Price500, DriverPurchase,

@@ -174,7 +174,9 @@ TEST_P(RickshawPurchase, Buy_PaysThePriceOnceOrShowsTheNotEnoughCoinsPanel) {
   EXPECT_EQ(shown("Select"), c.bought);
   EXPECT_EQ(shown("Buy"), !c.bought);
   EXPECT_EQ(Get<ParticleSystem>("Confetti")->isPlaying(), c.bought) << "confetti only for a purchase";
-  if (c.bought) EXPECT_EQ(text("Coins"), std::to_string(c.coinsAfter));
+  if (c.bought) {
+    EXPECT_EQ(text("Coins"), std::to_string(c.coinsAfter));
+  }
   // Shown again later, the skin keeps what the purchase did.
   ShowSkin(0);
   ShowSkin(1);
