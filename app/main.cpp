@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "core/save_load_data.h"
 #include "headless/headless_runner.h"
 #include "options.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
 }
 
 static int SaveCommand(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[2], "new") == 0) return SaveNewCommand(argv[3], std::cout, std::cerr);
+  if (argc == 4 && std::strcmp(argv[2], "show") == 0) return SaveShowCommand(argv[3], std::cout, std::cerr);
   std::cerr << "usage: rickshaw save new|show FILE\n";
   return 2;
 }

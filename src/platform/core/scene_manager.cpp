@@ -1,6 +1,7 @@
 #include "platform/core/scene_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -105,7 +106,9 @@ Scene* SceneManager::LoadNow(const std::string& nameOrFile, LoadMode mode) {
   raw->loaded_ = true;
   loaded_.push_back(std::move(scene));
   if (mode == LoadMode::Single || !active_) active_ = raw;
-  Log::Info("Loaded scene " + sceneName);
+  char when[64];
+  std::snprintf(when, sizeof when, " at %.2f s", engine_.time());
+  Log::Info("Loaded scene " + sceneName + when);
   SceneBuilder::Commit(engine_, objects);
   return raw;
 }

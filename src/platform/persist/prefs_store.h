@@ -61,7 +61,10 @@ class PrefsStore {
   struct Writer;
 
   void Load();
-  std::string Serialise() const;
+  // Writes the store if it changed; `force` ignores the pause after a failure.
+  void Flush(bool force);
+  template <typename T>
+  void Put(std::string_view key, T value);
 
   std::string dir_;
   std::string path_;
