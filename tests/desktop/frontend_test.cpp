@@ -4,6 +4,7 @@
 #include "desktop/audio_output.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/persist/prefs_store.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas_group.h"
@@ -23,7 +24,7 @@ TEST_F(DesktopTest, MainMenu_Screenshot_IsNotBlank) {
   ASSERT_EQ(s.width, 1280);
   ASSERT_EQ(s.height, 720);
   // The backdrop and the antialiased title make many shades; a failed draw leaves one.
-  EXPECT_GT(s.DistinctColours(), 8u) << "the menu's canvas was not drawn";
+  EXPECT_GT(s.DistinctColours(), 50u) << "the menu's canvas was not drawn";
 }
 
 TEST_F(DesktopTest, TestCity_Screenshot_ShowsSkyCityAndRickshaw) {
@@ -313,6 +314,32 @@ TEST_F(DesktopTest, FirstFrames_LeaveAxesSetBeforehand) {
   eng->input().SetAxis("Vertical", 1);
   Frames(3);
   EXPECT_EQ(eng->input().GetAxisRaw("Vertical"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the real menu
+
+TEST_F(DesktopTest, MainMenu_ClickOnPlay_LeadsToLevelSelection) {
+  eng->scenes().LoadNow("MainMenu");
+  Frames(2);
+  ClickOn("Canvas/PlayButton");
+  Frames(3);
+  ASSERT_NE(eng->scenes().activeScene(), nullptr);
+  EXPECT_EQ(eng->scenes().activeScene()->name(), "LevelSelection");
+  Shot s = Capture();
+  EXPECT_GT(s.DistinctColours(), 50u) << "level selection should be drawn after the click";
+}
+
+TEST_F(DesktopTest, MainMenu_ClickOnWatchVideo_PaysAtOnce) {
+  eng->scenes().LoadNow("MainMenu");
+  Frames(2);
+  ClickOn("Canvas/WatchVideoButton");
+  Frames(1);
+  EXPECT_EQ(eng->prefs().GetInt("coins", 0), 100);
+  EXPECT_EQ(Get<engine::Text>("Canvas/CoinsPanel/CoinsText")->text, "100");
 }
 
 }  // namespace
