@@ -343,3 +343,40 @@ TEST_F(DesktopTest, MainMenu_ClickOnWatchVideo_PaysAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- gamepad (SDL's virtual controller)
+
+TEST_F(DesktopTest, Gamepad_StickAndButtons_DriveTheGame) {
+  // SDL drops pad input while no window of ours has focus, and the offscreen window never gets it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  eng->scenes().LoadNow(TestCity());
+  Frames(2);  // the frontend opens the pad when SDL announces it
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // stick pushed up
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_Y, 1);
+  Frames(2);
+
+  EXPECT_NEAR(eng->input().GetAxisRaw("Horizontal"), 1, 1e-3);
+  EXPECT_NEAR(eng->input().GetAxisRaw("Vertical"), 1, 1e-3) << "up on the stick is forward";
+  EXPECT_TRUE(eng->input().GetButton("Horn"));
+  // Inside the dead zone the stick rests.
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 3000);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_Y, 0);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+  Frames(2);
+  EXPECT_EQ(eng->input().GetAxisRaw("Horizontal"), 0);
+  EXPECT_FALSE(eng->input().GetButton("Horn"));
+  EXPECT_TRUE(Find("HUD/PausePanel")->activeSelf()) << "Start should open the pause panel";
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+}
+
+}  // namespace

@@ -148,4 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"NewlineInside", "https://example.org/\n--x", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Urls, OtherAddresses_AreRefusedWithoutStartingAnything) {
+  EXPECT_FALSE(desktop::OpenInBrowser("file:///etc/passwd"));
+  EXPECT_FALSE(desktop::OpenInBrowser("--version"));
+}
+
 }  // namespace
