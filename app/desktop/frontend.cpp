@@ -156,7 +156,7 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
 bool Frontend::PressPause() {
   // The HUD names its pause and resume buttons so. An open pause panel's
   // resume button comes first: the pause button may still be pressable under it.
-  for (const char* name : {"ResumeButton", "PauseButton"})
+  for (const char* name : {"ResumeButton", "Resume", "PauseButton"})
     for (engine::Scene* s : engine_.scenes().loadedScenes())
       for (const auto& go : s->objects()) {
         if (go->name() != name || !go->activeInHierarchy()) continue;

@@ -62,8 +62,8 @@ class Frontend {
   std::vector<uint8_t> ReadPixels(int* width, int* height) const;
   bool SavePng(const std::string& path) const;
 
-  // Presses the scene's resume button ("ResumeButton") when one can be
-  // pressed (the pause panel is open), else its pause button
+  // Presses the scene's resume button ("ResumeButton" or "Resume") when one
+  // can be pressed (the pause panel is open), else its pause button
   // ("PauseButton"); false when neither can.
   bool PressPause();
 

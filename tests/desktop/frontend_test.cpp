@@ -380,3 +380,38 @@ TEST_F(DesktopTest, Gamepad_StickAndButtons_DriveTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PauseNames {
+  const char* name;
+  const char* resume;  // what the pause panel calls its resume button
+};
+
+class EscapeKey : public DesktopTest, public ::testing::WithParamInterface<PauseNames> {};
+
+TEST_P(EscapeKey, PausesThenResumes) {
+  std::string resume = GetParam().resume;
+  LoadJson(R"({"scene": "Hud", "objects": [
+    {"id": 1, "name": "HUD", "components": [{"type": "Canvas"}, {"type": "RectTransform"}]},
+    {"id": 2, "name": "PauseButton", "parent": 1, "components": [{"type": "RectTransform",
+      "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [60, 60]}}, {"type": "Image"},
+      {"type": "Button", "fields": {"onClick": [{"target": 3, "method": "SetActive", "arg": true}]}}]},
+    {"id": 3, "name": "PausePanel", "parent": 1, "active": false, "components": [{"type": "RectTransform"}]},
+    {"id": 4, "name": ")" + resume + R"(", "parent": 3, "components": [{"type": "RectTransform"}, {"type": "Image"},
+      {"type": "Button", "fields": {"onClick": [{"target": 3, "method": "SetActive", "arg": false}]}}]}]})");
+  Frames(1);
+  Key(SDL_SCANCODE_ESCAPE, true);
+  Frames(1);
+  EXPECT_TRUE(Find("HUD/PausePanel")->activeSelf());
+  Key(SDL_SCANCODE_ESCAPE, false);
+  Key(SDL_SCANCODE_ESCAPE, true);
+  Frames(1);
+  EXPECT_FALSE(Find("HUD/PausePanel")->activeSelf()) << "Escape should press " << resume;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, EscapeKey,
+                         ::testing::Values(PauseNames{"ResumeButton", "ResumeButton"}, PauseNames{"Resume", "Resume"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
