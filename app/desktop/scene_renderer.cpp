@@ -93,6 +93,7 @@ void main() { fragColor = vColor; }
 SceneRenderer::SceneRenderer() {
   litProgram_ = LinkProgram(kLitVertex, kLitFragment, "lit");
   flatProgram_ = LinkProgram(kFlatVertex, kFlatFragment, "flat");
+  texturedLoc_ = glGetUniformLocation(litProgram_, "uTextured");
   glGenBuffers(1, &instanceVbo_);
   for (int k = 1; k < kMeshKinds; ++k) {
     MeshData data = BuildPrimitive(static_cast<engine::PrimitiveMesh>(k));
@@ -264,7 +265,7 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
 void SceneRenderer::DrawBatch(const MeshBuffers& mesh, GLuint texture, const Instance* first, size_t n) {
   if (!mesh.vao || n == 0) return;
   glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(glGetUniformLocation(litProgram_, "uTextured"), texture != textures_.white());
+  glUniform1i(texturedLoc_, texture != textures_.white());
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, n * sizeof(Instance), first, GL_STREAM_DRAW);

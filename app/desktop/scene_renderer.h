@@ -65,6 +65,7 @@ class SceneRenderer {
   std::array<MeshBuffers, kMeshKinds> meshes_{};
   GLuint instanceVbo_ = 0;
   GLuint litProgram_ = 0, flatProgram_ = 0;
+  GLint texturedLoc_ = -1;  // looked up once: it changes with every batch
   GLuint worldVao_ = 0, worldVbo_ = 0;
   TextureCache textures_;
   std::vector<Batch> batches_;
