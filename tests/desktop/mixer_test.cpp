@@ -92,3 +92,36 @@ TEST(Mixer, SilentOrEmptyClip_GetsNoVoice) {
 }
 
 }  // namespace
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "desktop/audio_output.h"
+#include "platform/core/log.h"
+
+namespace {
+
+TEST(AudioOutput, WithoutAudioDevice_RunsSilent_AndSaysSo) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  engine::LogCapture log;
+  {
+    desktop::AudioOutput out;
+    EXPECT_FALSE(out.hasDevice());
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->samples = {1000, 2000};
+    out.Play(clip, 1, true);  // accepted, never heard
+    out.SetMaster(0.5f, true);
+  }
+  bool said = false;
+  for (const std::string& t : log.texts()) said = said || t.find("the game runs silent") != std::string::npos;
+  EXPECT_TRUE(said);
+  if (before)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
