@@ -307,8 +307,11 @@ def make_gameplay():
     button("Ok", uber, "OK", [s.call(uber, "SetActive", False)], anchor=(1, 0.5), pos=(-40, 0), size=(60, 40))
 
     fm = "FuelManager"
-    button("Buy", fuel_panel, "Buy", [s.call(hud, "Fuelpricecheck", component=fm)], pos=(-110, -60))
-    button("Close", fuel_panel, "Close", [s.call(fuel_panel, "SetActive", False)], pos=(110, -60),
+    # The phone's app comes back with the panel gone (the pump may close under the rickshaw).
+    button("Buy", fuel_panel, "Buy", [s.call(hud, "Fuelpricecheck", component=fm),
+                                      s.call(hud, "Mobileuitrue", component="mobileManager")], pos=(-110, -60))
+    button("Close", fuel_panel, "Close", [s.call(fuel_panel, "SetActive", False),
+                                          s.call(hud, "Mobileuitrue", component="mobileManager")], pos=(110, -60),
            color=(0.85, 0.85, 0.85, 1))
     button("WatchVideo", not_enough, "Video +100", [s.call(hud, "_30Coins", 100, fm),
                                                     s.call(not_enough, "SetActive", False)], pos=(-110, -60))
@@ -407,11 +410,11 @@ def make_gameplay():
     pump_trigger = volume("PumpTrigger", pump, [0, 1, -4], size=(6, 4, 4), extra=[comp("IndexSetfuelPump")],
                           enter=[s.call(fuel_panel, "SetActive", True),
                                  s.call(hud, "CheckOnpump", False, "mobileManager")],
-                          exit_=[s.call(hud, "CheckOnpump", True, "mobileManager"),
+                          exit_=[s.call(hud, "Mobileuitrue", component="mobileManager"),
                                  s.call(fuel_panel, "SetActive", False)])
     pump_boy = s.obj("PumpBoy", pump, position=[2, 0.9, -2], scale=[0.5, 1.8, 0.5],
                      components=[comp("MeshRenderer", mesh="Capsule", material=material((0.2, 0.3, 0.8, 1)))])
-    cutscene = s.obj("RefuelCutscene", lvl, components=[comp("TimelineController", OnPlayed=[
+    cutscene = s.obj("RefuelCutscene", lvl, components=[comp("TimelineController", standInDuration=3.0, OnPlayed=[
         s.call(hud, "FueltankFull", component=fm), s.call(hud, "pumpBoytrue", component=fm)])])
     s.obj("ParkedCar", lvl, tag="Car", layer="Traffic", position=[-6, 0.8, 30], components=[
         comp("BoxCollider", size=[1.8, 1.6, 4]),
