@@ -305,6 +305,8 @@ def make_gameplay():
     button("Ok", first_hint, "OK", [s.call(first_hint, "SetActive", False)], anchor=(1, 0.5), pos=(-40, 0),
            size=(60, 40))
     button("Ok", uber, "OK", [s.call(uber, "SetActive", False)], anchor=(1, 0.5), pos=(-40, 0), size=(60, 40))
+    # On the short path the ride-app hint is what brings the phone out.
+    s.comp(uber, "EventTriggers", OnEnableEvent=[s.call(phone_btn, "SetActive", True)])
 
     fm = "FuelManager"
     # The phone's app comes back with the panel gone (the pump may close under the rickshaw).
