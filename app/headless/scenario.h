@@ -1,6 +1,6 @@
 #pragma once
 // Scenario files: one command a line, checked whole before the first frame,
-// then run against the engine. See docs/SCENARIOS.md for the language.
+// then run against the engine. The language is in docs/FORMATS.md.
 
 #include <iosfwd>
 #include <memory>

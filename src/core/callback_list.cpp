@@ -1,23 +1,33 @@
 #include "core/callback_list.h"
 
+std::vector<Callback>& CallbackList::Editable() {
+  if (depth_ == 0) return list_;
+  if (!pending_) pending_ = std::make_unique<std::vector<Callback>>(list_);
+  return *pending_;
+}
+
 void CallbackList::Remove(const Callback& c) {
-  for (auto it = list_.rbegin(); it != list_.rend(); ++it)
+  std::vector<Callback>& v = Editable();
+  for (auto it = v.rbegin(); it != v.rend(); ++it)
     if (*it == c) {
-      list_.erase(std::next(it).base());
+      v.erase(std::next(it).base());
       return;
     }
 }
 
 void CallbackList::Run() {
-  // A callback that runs this same list again gets its own snapshot.
-  std::vector<Callback> nested;
-  std::vector<Callback>& snap = depth_ == 0 ? scratch_ : nested;
-  snap.assign(list_.begin(), list_.end());
-  struct Depth {
-    int& d;
-    explicit Depth(int& x) : d(x) { ++d; }
-    ~Depth() { --d; }
-  } guard(depth_);
-  for (const Callback& c : snap)
-    if (c.alive()) c();
+  struct Scope {
+    CallbackList& l;
+    explicit Scope(CallbackList& x) : l(x) { ++l.depth_; }
+    ~Scope() {
+      if (--l.depth_ == 0 && l.pending_) {
+        l.list_ = std::move(*l.pending_);
+        l.pending_.reset();
+      }
+    }
+  } scope(*this);
+  // list_ does not change while any run is in progress.
+  const Callback* data = list_.data();
+  size_t n = list_.size();
+  for (size_t i = 0; i < n; ++i) data[i]();
 }

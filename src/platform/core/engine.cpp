@@ -268,6 +268,7 @@ void Engine::FlushDestroys() {
     }
     for (Handle h : rootHandles)
       if (auto* go = static_cast<GameObject*>(ObjectDB::Resolve(h))) DeleteObjectTree(go);
+    for (Scene* s : scenes_->loadedScenes()) s->Compact();
   }
 }
 

@@ -124,6 +124,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;  // set true when placed in a loaded scene
   bool destroyPending_ = false;
   Scene* scene_ = nullptr;
+  size_t sceneSlot_ = 0;  // index in the scene's object list
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -27,6 +27,8 @@ Handle ObjectDB::Allocate(Object* o) {
   } else {
     index = static_cast<uint32_t>(s.size());
     s.push_back(Slot{});
+    table_ = s.data();
+    count_ = static_cast<uint32_t>(s.size());
   }
   s[index].object = o;
   ++g_live;

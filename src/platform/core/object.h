@@ -39,15 +39,18 @@ class ObjectDB {
   static Handle Allocate(Object* o);
   static void Release(Handle h);
   static Object* Resolve(Handle h) {
-    const std::vector<Slot>& s = slots();
     uint32_t i = h.index();
-    if (i >= s.size()) return nullptr;
-    const Slot& slot = s[i];
+    if (i >= count_) return nullptr;
+    const Slot& slot = table_[i];
     return slot.generation == h.generation() ? slot.object : nullptr;
   }
   static size_t LiveCount();
 
  private:
+  // A plain pointer and size, refreshed when the table grows, so resolving
+  // costs two loads and a compare (no static-init guard, no vector call).
+  static inline Slot* table_ = nullptr;
+  static inline uint32_t count_ = 0;
   static std::vector<Slot>& slots();
 };
 

@@ -14,18 +14,37 @@ Scene::~Scene() {
 
 void Scene::Adopt(std::unique_ptr<GameObject> go) {
   GameObject* raw = go.get();
-  raw->scene_ = this;
-  objects_.push_back(std::move(go));
+  Own(std::move(go));
   if (!raw->transform().parent()) AddRoot(raw);
 }
 
+void Scene::Own(std::unique_ptr<GameObject> go) {
+  go->scene_ = this;
+  go->sceneSlot_ = objects_.size();
+  objects_.push_back(std::move(go));
+}
+
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == go; });
-  if (it == objects_.end()) return nullptr;
-  std::unique_ptr<GameObject> out = std::move(*it);
-  objects_.erase(it);
+  size_t slot = go->sceneSlot_;
+  if (slot >= objects_.size() || objects_[slot].get() != go) return nullptr;
+  std::unique_ptr<GameObject> out = std::move(objects_[slot]);
+  ++holes_;
   RemoveRoot(go);
+  if (holes_ * 4 > objects_.size() + 64) Compact();
   return out;
+}
+
+void Scene::Compact() const {
+  if (holes_ == 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < objects_.size(); ++r) {
+    if (!objects_[r]) continue;
+    objects_[r]->sceneSlot_ = w;
+    if (w != r) objects_[w] = std::move(objects_[r]);
+    ++w;
+  }
+  objects_.resize(w);
+  holes_ = 0;
 }
 
 void Scene::AddRoot(GameObject* go, int index) {

@@ -26,7 +26,10 @@ class Scene {
   // Root objects in sibling order.
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Every object, in creation order.
-  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const {
+    Compact();
+    return objects_;
+  }
 
  private:
   friend class Engine;
@@ -36,7 +39,10 @@ class Scene {
   friend class SceneManager;
 
   void Adopt(std::unique_ptr<GameObject> go);         // takes ownership, adds as root
+  void Own(std::unique_ptr<GameObject> go);           // takes ownership only
   std::unique_ptr<GameObject> Release(GameObject* go);  // gives up ownership
+  // Releasing leaves a hole so that big unloads stay linear; Compact closes them.
+  void Compact() const;
   void AddRoot(GameObject* go, int index = -1);
   void RemoveRoot(GameObject* go);
 
@@ -45,7 +51,8 @@ class Scene {
   int buildIndex_;
   bool survivors_;
   bool loaded_ = false;
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  mutable std::vector<std::unique_ptr<GameObject>> objects_;
+  mutable size_t holes_ = 0;
   std::vector<GameObject*> roots_;
 };
 

@@ -135,8 +135,8 @@ void Transform::AttachRaw(Transform* parent, int index) {
 void Transform::MoveTreeToScene(GameObject& go, Scene* from, Scene* to) {
   if (from == to) return;
   std::unique_ptr<GameObject> owned = from ? from->Release(&go) : nullptr;
-  go.scene_ = to;
-  if (owned) to->objects_.push_back(std::move(owned));
+  if (owned) to->Own(std::move(owned));
+  if (from) from->Compact();
   for (Transform* c : go.transform().children()) MoveTreeToScene(c->gameObject(), from, to);
 }
 

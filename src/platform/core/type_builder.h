@@ -424,7 +424,7 @@ class TypeBuilder {
 
  private:
   template <class... A, class Self, class Fn, size_t... I>
-  static void Call(Self* self, Fn fn, std::span<const Value> args, std::index_sequence<I...>) {
+  static void Call(Self* self, Fn fn, [[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
     (self->*fn)(ArgCodec<std::decay_t<A>>::From(args[I])...);
   }
 

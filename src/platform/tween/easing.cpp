@@ -12,9 +12,16 @@ constexpr float kBack = 1.70158f;  // overshoot of the back curves (about 10 %)
 float OutBounce(float t) {
   const float n = 7.5625f, d = 2.75f;
   if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) return n * (t -= 1.5f / d) * t + 0.75f;
-  if (t < 2.5f / d) return n * (t -= 2.25f / d) * t + 0.9375f;
-  return n * (t -= 2.625f / d) * t + 0.984375f;
+  if (t < 2 / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
+  t -= 2.625f / d;
+  return n * t * t + 0.984375f;
 }
 }  // namespace
 
