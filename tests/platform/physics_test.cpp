@@ -234,6 +234,35 @@ TEST_F(PhysicsTest, Collider_MovedOrDisabledByCode_FollowsAtNextStep) {
   EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 20, Layers::GetMask({"Water"})));
 }
 
+struct ShapeCase {
+  const char* name;
+  const char* collider;  // components JSON of an object at (0, 0, 0), scaled by 2 on y
+  float topY;            // where a ray from above meets it
+};
+
+class Shapes : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(Shapes, RayFromAbove_MeetsScaledShapeSurface) {
+  LoadJson(std::string(R"({"scene": "T", "objects": [{"id": 1, "name": "S", "scale": [1, 2, 1], "components": [)") +
+           GetParam().collider + "]}]}");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.01f, 10, 0.01f}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, GetParam().topY, 0.02f);
+  EXPECT_EQ(hit.collider->name(), "S");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Shapes,
+    ::testing::Values(
+        ShapeCase{"Box", R"({"type": "BoxCollider", "fields": {"size": [1, 1, 1], "center": [0, 0.5, 0]}})", 2},
+        ShapeCase{"Sphere", R"({"type": "SphereCollider", "fields": {"radius": 0.5}})", 1},
+        ShapeCase{"Capsule", R"({"type": "CapsuleCollider", "fields": {"radius": 0.25, "height": 2}})", 2},
+        ShapeCase{"Mesh", R"({"type": "MeshCollider", "fields": {"vertices": [[-1, 0.5, -1], [1, 0.5, -1], [0, 0.5, 1]],
+                                                                 "triangles": [0, 2, 1]}})", 1},
+        ShapeCase{"ConvexMesh", R"({"type": "MeshCollider", "fields": {"convex": true,
+            "vertices": [[-1, 0, -1], [1, 0, -1], [1, 0, 1], [-1, 0, 1], [-1, 1, -1], [1, 1, -1], [1, 1, 1], [-1, 1, 1]]}})", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- bodies
 
 TEST_F(PhysicsTest, Rigidbody_FallsUnderGravityUnlessFrozenOrWeightless) {

@@ -1,13 +1,20 @@
 #pragma once
-// Named virtual axes and buttons, fed by the desktop frontend, by scenario
-// commands (`axis`, `press`) or by an automated driver, and read by game
-// code and the vehicle kit. Axes have a raw value (what was set) and a
-// smoothed one that follows it at `sensitivity` units per second, as touch
-// sticks do. A press lasts for the next frame.
+// The touch-input kit: named virtual axes and buttons, fed by the desktop
+// frontend, by scenario commands (`axis`, `press`), by on-screen
+// TouchButtons or by an automated driver, and read by game code and the
+// vehicle kit. The names in use: axes "Horizontal", "Vertical" (sticks and
+// driving), "Mouse X", "Mouse Y" (look pad); buttons "Jump", "Run", "Horn",
+// "Handbrake".
+//
+// An axis has a raw value (what was set, -1..1) and a smoothed one that
+// follows it at `sensitivity` units per second of real time, as touch sticks
+// do; "Mouse" axes are look deltas and are never smoothed. A press lasts
+// for the next frame; a held button stays down until released.
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -16,13 +23,19 @@ class VirtualInput {
   void SetAxis(const std::string& name, float value);
   float GetAxisRaw(const std::string& name) const;
   float GetAxis(const std::string& name) const;
+  // Every axis back to zero at once (smoothed values included).
+  void ResetAxes();
 
   // Pressed during the next frame (held down for that frame).
   void Press(const std::string& name);
-  // Held by the frontend until released.
+  // Held by the frontend or a TouchButton until released.
   void SetButton(const std::string& name, bool down);
   bool GetButtonDown(const std::string& name) const;  // went down this frame
+  bool GetButtonUp(const std::string& name) const;    // came up this frame
   bool GetButton(const std::string& name) const;
+
+  // Axes that have been set, for the frontend's debug overlay.
+  std::vector<std::string> AxisNames() const;
 
   void BeginFrame(float unscaledDt);
   void EndFrame();
@@ -38,8 +51,9 @@ class VirtualInput {
   std::set<std::string, std::less<>> queuedPresses_;
   std::set<std::string, std::less<>> held_;
   std::set<std::string, std::less<>> downThisFrame_;
+  std::set<std::string, std::less<>> upThisFrame_;
   std::set<std::string, std::less<>> pressedThisFrame_;
-  std::set<std::string, std::less<>> heldLastFrame_;
+  std::set<std::string, std::less<>> downLastFrame_;  // held or pressed during the last frame
 };
 
 }  // namespace engine

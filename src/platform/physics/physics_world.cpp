@@ -195,6 +195,7 @@ struct PhysicsWorld::Impl {
       if (mesh->convex() || mustBeConvex) {
         auto hull = std::make_unique<btConvexHullShape>();
         for (Vec3 x : v) hull->addPoint(ToBt(Scale(x, s)), false);
+        hull->setMargin(0.005f);  // Bullet pads hulls outward; keep the surface where the mesh is
         hull->recalcLocalAabb();
         return hull;
       }

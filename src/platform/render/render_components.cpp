@@ -1,13 +1,20 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/type_builder.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 
 RK_ENUM(engine::PrimitiveMesh, {{"None", 0}, {"Box", 1}, {"Cylinder", 2}, {"Plane", 3}, {"Capsule", 4}, {"Sphere", 5}, {"Quad", 6}})
 
+RK_ENUM(engine::LineTextureMode, {{"Stretch", 0}, {"Tile", 1}, {"DistributePerSegment", 2}, {"RepeatPerSegment", 3}})
+RK_ENUM(engine::LineAlignment, {{"View", 0}, {"TransformZ", 1}})
+RK_ENUM(engine::ShadowCastingMode, {{"Off", 0}, {"On", 1}, {"TwoSided", 2}, {"ShadowsOnly", 3}})
+
 namespace engine {
 
 RK_REGISTER(MeshRenderer)
+RK_REGISTER(LineRenderer)
 RK_REGISTER(Camera)
 RK_REGISTER(Light)
 
@@ -35,5 +42,49 @@ Camera* Camera::Main() {
 }
 
 void Light::Describe(TypeBuilder<Light>& b) { b.Field("color", &Light::color).Field("intensity", &Light::intensity); }
+
+}  // namespace engine
+
+namespace engine {
+
+void LineRenderer::Describe(TypeBuilder<LineRenderer>& b) {
+  b.Field("positions", &LineRenderer::positions)
+      .Field("startWidth", &LineRenderer::startWidth)
+      .Field("endWidth", &LineRenderer::endWidth)
+      .Field("startColor", &LineRenderer::startColor)
+      .Field("endColor", &LineRenderer::endColor)
+      .Field("material", &LineRenderer::material)
+      .Field("textureMode", &LineRenderer::textureMode)
+      .Field("alignment", &LineRenderer::alignment)
+      .Field("shadowCastingMode", &LineRenderer::shadowCastingMode)
+      .Field("receiveShadows", &LineRenderer::receiveShadows)
+      .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .Field("loop", &LineRenderer::loop)
+      .Field("numCornerVertices", &LineRenderer::numCornerVertices)
+      .Field("numCapVertices", &LineRenderer::numCapVertices)
+      .Property("positionCount", &LineRenderer::positionCount, &LineRenderer::setPositionCount);
+}
+
+void LineRenderer::setPositionCount(int n) { positions.resize(static_cast<size_t>(n < 0 ? 0 : n)); }
+
+void LineRenderer::SetPosition(int index, Vec3 p) {
+  if (index < 0 || index >= positionCount()) {
+    Log::Error("LineRenderer.SetPosition index out of bounds!");
+    return;
+  }
+  positions[static_cast<size_t>(index)] = p;
+}
+
+Vec3 LineRenderer::GetPosition(int index) const {
+  if (index < 0 || index >= positionCount()) return {};
+  return positions[static_cast<size_t>(index)];
+}
+
+void LineRenderer::SetPositions(const std::vector<Vec3>& points) { positions = points; }
+
+Vec3 LineRenderer::WorldPosition(int index) const {
+  Vec3 p = GetPosition(index);
+  return useWorldSpace ? p : transform().TransformPoint(p);
+}
 
 }  // namespace engine

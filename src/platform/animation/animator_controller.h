@@ -1,0 +1,87 @@
+#pragma once
+// A state-machine asset: parameters, states and transitions, shared by
+// every Animator that plays it. Loaded from "*.animator.json" files:
+//
+//   {"parameters": [{"name": "Walk", "type": "Float", "default": 0}, ...],
+//    "defaultState": "Idle",
+//    "states": [{"name": "Walk", "length": 1, "speed": 1, "loop": true,
+//                "velocity": [0, 0, 1.4], "angularSpeed": 0, "tag": "",
+//                "behaviours": [{"type": "SomeStateBehaviour", "fields": {...}}]}],
+//    "transitions": [{"from": "Idle", "to": "Walk", "duration": 0.25, "fixedDuration": false,
+//                     "hasExitTime": false, "exitTime": 0.9,
+//                     "conditions": [{"parameter": "Walk", "mode": "Greater", "threshold": 0.5}]}]}
+//
+// There are no skeletal clips: a state's root motion is its authored
+// velocity (m/s in the object's local axes) and turn rate (degrees/s about
+// up). A transition "from": "Any" leaves any other state.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/asset.h"
+#include "platform/core/value.h"
+
+namespace engine {
+
+class StateMachineBehaviour;
+
+enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+
+struct AnimatorParameter {
+  std::string name;
+  AnimatorParameterType type = AnimatorParameterType::Float;
+  float defaultValue = 0;  // bools and triggers: non-zero is true
+};
+
+struct AnimatorCondition {
+  std::string parameter;
+  AnimatorConditionMode mode = AnimatorConditionMode::If;
+  float threshold = 0;
+};
+
+struct AnimatorTransition {
+  int from = -1;  // state index; -1: any state
+  int to = 0;
+  std::vector<AnimatorCondition> conditions;
+  bool hasExitTime = false;
+  float exitTime = 1;  // normalised time of the source state
+  float duration = 0.25f;
+  bool fixedDuration = false;  // seconds rather than a share of the source state
+};
+
+struct StateBehaviourSpec {
+  const TypeInfo* type = nullptr;
+  Value fields;
+};
+
+struct AnimatorStateDef {
+  std::string name;
+  std::string tag;
+  float length = 1;  // seconds of one cycle at speed 1
+  float speed = 1;
+  bool loop = true;
+  Vec3 velocity;
+  float angularSpeed = 0;
+  std::vector<StateBehaviourSpec> behaviours;
+};
+
+class AnimatorController : public Asset {
+  RK_ASSET(AnimatorController)
+ public:
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorStateDef> states;
+  std::vector<AnimatorTransition> transitions;
+  int defaultState = 0;
+
+  int FindState(const std::string& stateName) const;
+  int FindParameter(const std::string& paramName) const;
+
+  // Reads a controller from its JSON form; throws LoadError naming `path`.
+  static std::shared_ptr<AnimatorController> FromValue(const Value& doc, const std::string& path);
+  // Fresh behaviour instances for one Animator.
+  std::vector<std::shared_ptr<StateMachineBehaviour>> MakeBehaviours(int state) const;
+};
+
+}  // namespace engine
