@@ -143,15 +143,26 @@ def make_gameplay():
     s.obj("ClientDetailsManager", components=[comp("ClientDetailsManager")])
     s.obj("MobileController", components=[comp("MobileController")])
     s.obj("Player", position=[3, 0, -4], components=[comp("Animator"), comp("ControllerInputManager")])
-    s.obj("Rikshaw", tag="Player", layer="Vehicle", position=[0, 0.8, 0], components=[
-        comp("Rigidbody", mass=400, drag=0.5, angularDrag=2, constraints=112),
-        comp("BoxCollider", size=[1.4, 1.6, 2.6]),
-        comp("VehicleController"),
-        comp("MeshRenderer", mesh="Box", material=material((0.1, 0.55, 0.2, 1))),
-        comp("CrashDetection", detectCollisionCheck=True)])
-    s.obj("Body", "Rikshaw", position=[0, 0.9, -0.2], scale=[1.3, 0.2, 2.2],
+    s.obj("Rikshaw", tag="Player", layer="Vehicle", position=[0, 0.3, 0], components=[
+        comp("Rigidbody", mass=400, centerOfMass=[0, 0.35, 0.1], angularDrag=0.5),
+        comp("BoxCollider", center=[0, 0.95, 0], size=[1.3, 0.9, 2.4]),
+        comp("VehicleController", hornClip={"asset": "sounds/horn.wav"}),
+        comp("AudioSource", playOnAwake=False),
+        comp("CrashDetection", detectCollisionCheck=True, Crashsound={"asset": "sounds/crash.wav"})])
+    s.obj("Body", "Rikshaw", position=[0, 1.05, 0], scale=[1.3, 1.1, 2.4],
+          components=[comp("MeshRenderer", mesh="Box", material=material((0.1, 0.55, 0.2, 1)))])
+    s.obj("Roof", "Rikshaw", position=[0, 1.7, -0.1], scale=[1.35, 0.12, 2.0],
           components=[comp("MeshRenderer", mesh="Box", material=material((0.98, 0.8, 0.1, 1)))])
-    s.obj("RCCCamera", position=[0, 4, -8], rotation=[15, 0, 0], components=[comp("Camera", fieldOfView=60)])
+    wheels = {}
+    for name, pos in [("FrontWheel", [0, 0.26, 1.0]), ("RearLeftWheel", [-0.6, 0.26, -0.8]),
+                      ("RearRightWheel", [0.6, 0.26, -0.8])]:
+        wheels[name] = s.obj(name, "Rikshaw", position=pos, rotation=[0, 0, 90], scale=[0.52, 0.12, 0.52],
+                             components=[comp("MeshRenderer", mesh="Cylinder",
+                                              material=material((0.1, 0.1, 0.1, 1)))])
+    s.set_fields("Rikshaw", "VehicleController", frontWheelModel=s.ref(wheels["FrontWheel"]),
+                 rearLeftWheelModel=s.ref(wheels["RearLeftWheel"]), rearRightWheelModel=s.ref(wheels["RearRightWheel"]))
+    s.obj("RCCCamera", tag="MainCamera", position=[0, 2.8, -6], components=[
+        comp("Camera", fieldOfView=60), comp("AudioListener"), comp("ChaseCamera", target=s.ref("Rikshaw"))])
     s.obj("MainCamera", active=False, position=[0, 10, -12], rotation=[35, 0, 0], components=[comp("Camera")])
     s.set_fields("GameManager", "GameManager", Player=s.ref("Player"), Rikshaw=s.ref("Rikshaw"),
                  rcccamera=s.ref("RCCCamera"), maincamera=s.ref("MainCamera"))
@@ -263,13 +274,18 @@ def make_gameplay():
                     components=[rect(stretch=((0, 0), (1, 1))), image((0.98, 0.78, 0.18, 1))])
     label("Text", loading, "Loading...", size=(400, 60), fsize=40)
 
+    jingles = s.obj("Jingles", hud, components=[comp("AudioSource", playOnAwake=False)])
+    warning = s.obj("LowFuelSound", hud, components=[comp("AudioSource", playOnAwake=False)])
+
     # ---------------------------------------------------------------- the HUD's behaviours
     s.comp(hud, "UIManager", ActionButton=s.ref(action), ControlsGroup=s.ref(controls),
            HUDIndicatorGroup=s.ref(markers), KMH_Needle=s.ref(needle), MissionRewardTxt=s.ref(reward),
            MissionFailedText=s.ref(failed_text), MissionCompletePanel=s.ref(complete),
            MissionFailedPanel=s.ref(failed), PausePanel=s.ref(pause_panel), lvlSkipAlertPanelBG=s.ref(skip_bg),
            lvlSkipAlertPanel=s.ref(skip_box), Loading=s.ref(loading), hinttext=s.ref(hint_text),
-           Hintpanel=s.ref(hint), HintButton=s.ref(hint_btn), TimerObj=s.ref(timer), Timetext=s.ref(time_text))
+           Hintpanel=s.ref(hint), HintButton=s.ref(hint_btn), TimerObj=s.ref(timer), Timetext=s.ref(time_text),
+           Audios=s.ref(jingles), levelcpmletesound={"asset": "sounds/level_complete.wav"},
+           Levelfailsound={"asset": "sounds/level_failed.wav"})
     s.comp(hud, "TutorialManager", Contrlos=s.ref(real), AllControls=s.ref(controls))
     s.comp(hud, "DummyControls", dummyControls=s.ref(dummy), Gasbtn=s.ref(gas_d), ReverseBtn=s.ref(rev_d),
            HandBrakeBtn=s.ref(hb_d), LeftBtn=s.ref(left_d), LeftIndicator=s.ref(li_d), RightBtn=s.ref(right_d),
@@ -280,7 +296,7 @@ def make_gameplay():
                  ClientDetailTxt=s.ref(client_detail), ClientName=s.ref(client_name), ClientImg=s.ref(client_img),
                  TimePenality=s.ref(time_pen), Crashpenality=s.ref(crash_pen))
     s.set_fields("Rikshaw", "CrashDetection", CrashSlider=s.ref(crash), CrashPercenttext=s.ref(crash_text),
-                 Anim=s.ref("Player"))
+                 Anim=s.ref("Player"), Audio=s.ref("Rikshaw"))
     s.set_fields("EnvironmentSceneLoadManager", "EnvironmentSceneLoadManager", Loading=s.ref(loading),
                  Environment=s.ref("Environment"))
 
@@ -341,7 +357,7 @@ def make_gameplay():
     # ---------------------------------------------------------------- the test level
     levels = s.obj("Levels")
     lvl = s.obj("Level1", levels)
-    start = s.obj("StartPoint", lvl, position=[0, 0.8, 0])
+    start = s.obj("StartPoint", lvl, position=[0, 0.3, 0])
     th = s.obj("Tutorial", lvl, components=[comp("TutorialHandler")])
     trig = s.obj("TutorialTriggers", lvl, active=False)
     steps = [("Reverse", 20), ("Brake", 40), ("left", 60), ("Right", 80), ("horn", 100)]
@@ -423,7 +439,8 @@ def make_gameplay():
         comp("MeshRenderer", mesh="Box", material=material((0.2, 0.4, 0.9, 1)))])
 
     s.comp(hud, "FuelManager", NotEnoughAmount=s.ref(not_enough), Fuelfillingpanel=s.ref(fuel_panel),
-           Fuelslider=s.ref(fuel), Lowfueltext=s.ref(low), FuelFillTimeline=s.ref(cutscene), coins=s.ref(coins),
+           Fuelslider=s.ref(fuel), Lowfueltext=s.ref(low), Audio=s.ref(warning),
+           lowfuelsound={"asset": "sounds/low_fuel.wav"}, FuelFillTimeline=s.ref(cutscene), coins=s.ref(coins),
            Coinstext=s.ref(coins_text), FuelTriggers=[s.ref(pump_trigger)], Pumpboy=[s.ref(pump_boy)])
 
     s.comp(lvl, "Activity", PlayerInitPosition=s.ref(start), Cash=100, OnInitDelayTimer=1.0,

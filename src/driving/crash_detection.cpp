@@ -13,10 +13,7 @@
 #include "platform/text/format.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#if __has_include("platform/audio/audio_source.h")
 #include "platform/audio/audio_source.h"
-#define RK_HAS_AUDIO 1
-#endif
 
 RK_REGISTER(CrashDetection)
 
@@ -25,9 +22,7 @@ void CrashDetection::Describe(engine::TypeBuilder<CrashDetection>& b) {
       .Field("CrashPercenttext", &CrashDetection::CrashPercenttext)
       .Field("detectCollisionCheck", &CrashDetection::detectCollisionCheck)
       .Field("Anim", &CrashDetection::Anim)
-#ifdef RK_HAS_AUDIO
       .Field("Audio", &CrashDetection::Audio)
-#endif
       .Field("Crashsound", &CrashDetection::Crashsound);
 }
 
@@ -39,13 +34,8 @@ void CrashDetection::OnCollisionEnter(const engine::Collision& collision) {
   if (!detectCollisionCheck) return;
   if (!collision.gameObject().CompareTag("Car")) return;
   engine::Log::Info("CollisionDetect");
-  // Until the animator grows parameters there is nothing to set.
-  [](auto& anim) {
-    if constexpr (requires { anim.SetBool("Annoy", true); }) anim.SetBool("Annoy", true);
-  }(*Anim);
-#ifdef RK_HAS_AUDIO
+  Anim->SetBool("Annoy", true);
   Audio->PlayOneShot(Crashsound, 1.0f);
-#endif
   auto& prefs = engine::Engine::Current().prefs();
   int balance = prefs.GetInt("coins", 0) - 10;
   prefs.SetInt("coins", balance);

@@ -45,11 +45,11 @@ void DummyControls::OnFrame() {
   auto tm = TutorialManager::instance;
   bool realControlsMissing = !tm || !tm->Contrlos;
   if (!(dummyControls && dummyControls->activeInHierarchy()) && !realControlsMissing) return;
-  auto* vehicle = engine::FindObjectOfType<engine::VehicleController>();
+  auto* vehicle = engine::VehicleController::ActivePlayer();
   // The tutorial set expects a vehicle; without one there is nothing to show.
   if (!vehicle || !KMH_Needle) return;
   float value = vehicle->speedKmh();
-  if (vehicle->speedUnit != engine::SpeedUnit::KMH) value *= 0.62f;
+  if (vehicle->speedUnit == engine::SpeedUnit::MPH) value *= 0.62f;
   KMHNeedleRotation = value;
   engine::Transform& t = KMH_Needle->transform();
   engine::Vec3 e = t.eulerAngles();

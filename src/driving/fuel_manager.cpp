@@ -4,10 +4,7 @@
 #include "core/game_manager.h"
 #include "missions/activity_manager.h"
 #include "missions/timer.h"
-#if __has_include("platform/audio/audio_source.h")
 #include "platform/audio/audio_source.h"
-#define RK_HAS_AUDIO 1
-#endif
 #include "platform/core/engine.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/game_object.h"
@@ -27,9 +24,7 @@ void FuelManager::Describe(engine::TypeBuilder<FuelManager>& b) {
       .Field("Fuelslider", &FuelManager::Fuelslider)
       .Field("Lowfueltext", &FuelManager::Lowfueltext)
       .Field("IsfuelConsume", &FuelManager::IsfuelConsume)
-#ifdef RK_HAS_AUDIO
       .Field("Audio", &FuelManager::Audio)
-#endif
       .Field("lowfuelsound", &FuelManager::lowfuelsound)
       .Field("FuelFillTimeline", &FuelManager::FuelFillTimeline)
       .Field("coins", &FuelManager::coins)
@@ -61,9 +56,7 @@ void FuelManager::OnFrame() {
   float level = Fuelslider->value();
   if (level <= 0.25f) {
     Lowfueltext->SetActive(true);
-#ifdef RK_HAS_AUDIO
     Audio->PlayOneShot(lowfuelsound, 0.1f);
-#endif
   }
   // Near empty the warning is shown and hidden in the same frame: it blinks out.
   if (level <= 0.01f) Lowfueltext->SetActive(false);
@@ -125,11 +118,7 @@ void FuelManager::_30Coins(int coins) {
 }
 
 void FuelManager::SoundOff(float val) {
-#ifdef RK_HAS_AUDIO
   Audio->volume = val;
-#else
-  (void)val;
-#endif
 }
 
 void FuelManager::CheckTimeRun() {

@@ -8,10 +8,7 @@
 #include "missions/activity.h"
 #include "missions/activity_manager.h"
 #include "missions/timer.h"
-#if __has_include("platform/audio/audio_source.h")
 #include "platform/audio/audio_source.h"
-#define RK_HAS_AUDIO 1
-#endif
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -50,9 +47,7 @@ void UIManager::Describe(engine::TypeBuilder<UIManager>& b) {
       .Field("TimerObj", &UIManager::TimerObj)
       .Field("Timetext", &UIManager::Timetext)
       .Field("isFocus", &UIManager::isFocus)
-#ifdef RK_HAS_AUDIO
       .Field("Audios", &UIManager::Audios)
-#endif
       .Field("levelcpmletesound", &UIManager::levelcpmletesound)
       .Field("Levelfailsound", &UIManager::Levelfailsound)
       .Field("isRewarded", &UIManager::isRewarded);
@@ -124,10 +119,10 @@ void UIManager::Fade(engine::CanvasGroup* group) {
 }
 
 void UIManager::UpdateNeedle() {
-  auto* vehicle = engine::FindObjectOfType<engine::VehicleController>();
+  auto* vehicle = engine::VehicleController::ActivePlayer();
   if (!vehicle || !KMH_Needle) return;
   float value = vehicle->speedKmh();
-  if (vehicle->speedUnit != engine::SpeedUnit::KMH) value *= 0.62f;
+  if (vehicle->speedUnit == engine::SpeedUnit::MPH) value *= 0.62f;
   KMHNeedleRotation = value;
   engine::Transform& t = KMH_Needle->transform();
   engine::Vec3 e = t.eulerAngles();
@@ -159,11 +154,7 @@ engine::Sequence UIManager::HideHintLater() {
 }
 
 void UIManager::PlayJingle(const std::shared_ptr<engine::AudioClip>& clip) {
-#ifdef RK_HAS_AUDIO
   Audios->PlayOneShot(clip, 0.8f);
-#else
-  (void)clip;
-#endif
 }
 
 void UIManager::MissionComplete(int Coins) {

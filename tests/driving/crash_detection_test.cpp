@@ -41,6 +41,7 @@ TEST_F(Crashes, NineteenCounted_95PercentAnd190CoinsThenTwentiethFails) {
   EXPECT_EQ(Coins(), 310);
   EXPECT_EQ(Get<Text>("HUD/Coins/CoinsText")->text, "310");
   EXPECT_EQ(log->Count("CollisionDetect"), 19);
+  EXPECT_EQ(PlayedOn("Rikshaw"), std::vector<float>(19, 1.0f)) << "one crash sound at full volume each";
   EXPECT_FALSE(Active("HUD/FailedPanel"));
   HitBy("Car");
   EXPECT_EQ(Percent(), "100%");
@@ -66,6 +67,7 @@ TEST_P(IgnoredCrashes, ChangeNothing) {
   EXPECT_FALSE(Active("HUD/CrashMeter"));
   EXPECT_FLOAT_EQ(Meter(), 0);
   EXPECT_FALSE(log->Contains("CollisionDetect"));
+  EXPECT_TRUE(PlayedOn("Rikshaw").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IgnoredCrashes,

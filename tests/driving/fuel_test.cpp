@@ -53,6 +53,10 @@ TEST_F(Fuel, PartlyUsedTank_WarnsAfterFiftySeconds) {
   fuel()->FuelConsume(true);
   int warnAt = StepUntil(5000, [&] { return Warning(); });
   EXPECT_NEAR(warnAt / 60.0, 50, 0.05);
+  ASSERT_EQ(PlayedOn("HUD").size(), 1u);
+  EXPECT_FLOAT_EQ(PlayedOn("HUD")[0], 0.1f);
+  Step(3);
+  EXPECT_EQ(PlayedOn("HUD").size(), 4u) << "the warning sound restarts every frame";
 }
 
 TEST_F(Fuel, PausedOrFrozen_GaugeStandsStill) {

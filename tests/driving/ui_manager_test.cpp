@@ -29,6 +29,10 @@ class TestVehicle : public VehicleController {
  public:
   RK_COMPONENT(TestVehicle, VehicleController)
   void setSpeed(float kmh) { speed_ = kmh; }
+  // No driving: the speed stays what the test set.
+  void OnPhysicsStep() override {}
+  void OnFrame() override {}
+  void OnLateFrame() override {}
 };
 RK_REGISTER(TestVehicle)
 void TestVehicle::Describe(TypeBuilder<TestVehicle>&) {}
@@ -138,6 +142,7 @@ TEST_F(Hud, MissionComplete_FreezesPaysStopsTimerAndFuelAndReports) {
   EXPECT_FALSE(Active("HUD/TimerObj"));
   EXPECT_FALSE(Active("HUD/Controls"));
   EXPECT_FALSE(fuel()->IsfuelConsume);
+  EXPECT_EQ(PlayedOn("HUD"), std::vector<float>{0.8f}) << "the jingle, once";
 }
 
 TEST_F(Hud, Skip_RequestsRewardedOnceAndStillPaysCash) {
@@ -173,6 +178,7 @@ TEST_F(Hud, MissionFailed_ShowsReasonAndFreezes) {
   EXPECT_FALSE(Active("HUD/Controls"));
   EXPECT_FALSE(fuel()->IsfuelConsume);
   EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(PlayedOn("HUD"), std::vector<float>{0.8f});
 }
 
 TEST_F(Hud, ShowHintTwice_FirstSequenceHidesOneSecondAfterSecondCall) {

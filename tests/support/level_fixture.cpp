@@ -7,6 +7,7 @@
 #include "missions/activity.h"
 #include "missions/activity_manager.h"
 #include "missions/timer.h"
+#include "platform/audio/audio_system.h"
 #include "platform/persist/prefs_store.h"
 #include "platform/ui/button.h"
 
@@ -31,9 +32,10 @@ std::string LevelTest::LevelJson(const LevelOptions& o) {
     { "id": 2, "name": "Player", "components": [ { "type": "Animator" }, { "type": "ControllerInputManager" } ] },
     { "id": 3, "name": "Rikshaw", "tag": "Player", "components": [
         { "type": "Rigidbody", "fields": { "useGravity": false } },
-        { "type": "BoxCollider" }, { "type": "VehicleController" },
+        { "type": "BoxCollider" }, { "type": "VehicleController" }, { "type": "AudioSource", "fields": { "playOnAwake": false } },
         { "type": "CrashDetection", "fields": { "CrashSlider": {"ref": 26}, "CrashPercenttext": {"ref": 27},
-          "detectCollisionCheck": true, "Anim": {"ref": 2} } } ] },
+          "detectCollisionCheck": true, "Anim": {"ref": 2}, "Audio": {"ref": 3},
+          "Crashsound": {"new": "AudioClip", "fields": {"length": 0.3}} } } ] },
     { "id": 4, "name": "ActivityManager", "components": [ { "type": "ActivityManager", "fields": {
         "Activity": [ { "LevelIndex": )" + std::to_string(o.levelIndex) + R"(, "m_Activity": {"ref": 60} } ] } } ] },
     { "id": 5, "name": "Timer", "components": [ { "type": "Timer" } ] },
@@ -41,14 +43,18 @@ std::string LevelTest::LevelJson(const LevelOptions& o) {
     { "id": 7, "name": "PassengersManager", "components": [ { "type": "PassengersManager" } ] },
     { "id": 8, "name": "Cutscene", "components": [ { "type": "TimelineController" } ] },
     { "id": 10, "name": "HUD", "components": [ { "type": "Canvas" }, { "type": "RectTransform" },
+        { "type": "AudioSource", "fields": { "playOnAwake": false } },
         { "type": "UIManager", "fields": { "ActionButton": {"ref": 30}, "ControlsGroup": {"ref": 11},
           "HUDIndicatorGroup": {"ref": 29}, "KMH_Needle": {"ref": 28},
           "MissionRewardTxt": {"ref": 32}, "MissionFailedText": {"ref": 34}, "MissionCompletePanel": {"ref": 31},
           "MissionFailedPanel": {"ref": 33}, "PausePanel": {"ref": 35}, )" + skipBg + R"("lvlSkipAlertPanel": {"ref": 41},
           "Loading": {"ref": 42}, "hinttext": {"ref": 37}, "Hintpanel": {"ref": 36}, "HintButton": {"ref": 38},
-          "TimerObj": {"ref": 22}, "Timetext": {"ref": 23} } },
+          "TimerObj": {"ref": 22}, "Timetext": {"ref": 23}, "Audios": {"ref": 10},
+          "levelcpmletesound": {"new": "AudioClip", "fields": {"length": 1}},
+          "Levelfailsound": {"new": "AudioClip", "fields": {"length": 1}} } },
         { "type": "FuelManager", "fields": { "NotEnoughAmount": {"ref": 51}, "Fuelfillingpanel": {"ref": 50},
-          "Fuelslider": {"ref": 20}, "Lowfueltext": {"ref": 21}, "FuelFillTimeline": {"ref": 8},
+          "Fuelslider": {"ref": 20}, "Lowfueltext": {"ref": 21}, "Audio": {"ref": 10},
+          "lowfuelsound": {"new": "AudioClip", "fields": {"length": 0.5}}, "FuelFillTimeline": {"ref": 8},
           "coins": {"ref": 24}, "Coinstext": {"ref": 25},
           "FuelTriggers": [ {"ref": 52}, {"ref": 53} ], "Pumpboy": [ {"ref": 54}, {"ref": 55} ] } },
         { "type": "mobileManager", "fields": { "mobButton": {"ref": 43}, "mobilePanel": {"ref": 44},
@@ -148,5 +154,13 @@ bool LevelTest::Click(const std::string& path) const {
 }
 
 int LevelTest::Coins() const { return eng->prefs().GetInt("coins", 0); }
+
+std::vector<float> LevelTest::PlayedOn(const std::string& object) const {
+  std::vector<float> out;
+  if (auto* audio = eng->FindModule<engine::AudioSystem>())
+    for (const engine::PlayRecord& r : audio->played())
+      if (r.object == object) out.push_back(r.volume);
+  return out;
+}
 
 }  // namespace testing_support

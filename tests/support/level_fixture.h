@@ -5,6 +5,7 @@
 // ride offers. Paths below are what tests find and press.
 
 #include <string>
+#include <vector>
 
 #include "support/engine_fixture.h"
 
@@ -45,6 +46,8 @@ class LevelTest : public EngineTest {
   // Presses a button as a player would; false if the press did nothing.
   bool Click(const std::string& path) const;
   int Coins() const;
+  // Volumes of the sounds started on `object`'s audio source so far.
+  std::vector<float> PlayedOn(const std::string& object) const;
 };
 
 }  // namespace testing_support
