@@ -360,7 +360,7 @@ def make_gameplay():
     start = s.obj("StartPoint", lvl, position=[0, 0.3, 0])
     th = s.obj("Tutorial", lvl, components=[comp("TutorialHandler")])
     trig = s.obj("TutorialTriggers", lvl, active=False)
-    steps = [("Reverse", 20), ("Brake", 40), ("left", 60), ("Right", 80), ("horn", 100)]
+    steps = [("Reverse", 20), ("Brake", 35), ("left", 50), ("Right", 65), ("horn", 80)]
 
     def volume(name, parent, pos, size=(8, 4, 4), enter=(), exit_=(), active=True, extra=()):
         return s.obj(name, parent, active=active, layer="Trigger", position=pos, components=[
@@ -374,7 +374,7 @@ def make_gameplay():
                enter=[s.call(th, step, component="TutorialHandler"), s.call(p, "SetActive", False)])
     end = trig + "/End"
     s.ids[end] = len(s.objects) + 1
-    volume("End", trig, [0, 1, 120],
+    volume("End", trig, [0, 1, 95],
            enter=[s.call(th, "TutorialPref", component="TutorialHandler"),
                   s.call(hud, "AfterTutorialtriggerOncontrols", component="DummyControls"),
                   s.call(hud, "Hinttext", "Wait for a ride request on your phone", UI_),
