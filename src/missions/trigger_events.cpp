@@ -39,7 +39,9 @@ void TriggerEvents::OnTriggerExit(engine::Collider& other) {
     if (!CheckTags(&other, tag)) continue;
     OnTriggerExitEvent.Run();
     if (OnExitConditionalEvents) OnExitConditionalEvents->OnEvent();
-    // Leaving the volume takes its action button away, pressed or not.
-    if (auto* assign = gameObject().GetComponent<ButtonEventsAssign>()) assign->Button->gameObject().SetActive(false);
+    // Leaving the volume takes its action button away, pressed or not (an
+    // assignment that never ran has no button to hide).
+    auto* assign = gameObject().GetComponent<ButtonEventsAssign>();
+    if (assign && assign->Button) assign->Button->gameObject().SetActive(false);
   }
 }
