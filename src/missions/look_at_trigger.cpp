@@ -39,7 +39,8 @@ void LookAtTrigger::TurnToward(engine::Transform& looker, engine::Transform* tar
 }
 
 void LookAtTrigger::OnTriggerEnter(engine::Collider& other) {
-  for (const std::string tag : TriggerTags) {
+  const std::vector<std::string> tags = TriggerTags;  // hooks may edit the list
+  for (const std::string& tag : tags) {
     if (!CheckTags(&other, tag)) continue;
     engine::Ref<engine::Transform> target = &other.transform();
     for (auto& looker : Looker)
@@ -49,6 +50,7 @@ void LookAtTrigger::OnTriggerEnter(engine::Collider& other) {
 }
 
 void LookAtTrigger::OnTriggerExit(engine::Collider& other) {
-  for (const std::string tag : TriggerTags)
+  const std::vector<std::string> tags = TriggerTags;  // hooks may edit the list
+  for (const std::string& tag : tags)
     if (CheckTags(&other, tag)) OnTriggerExitEvent.Run();
 }

@@ -19,7 +19,8 @@ bool MakeChildEvent::CheckTags(engine::Collider* other, std::string tag) {
 }
 
 void MakeChildEvent::OnTriggerEnter(engine::Collider& other) {
-  for (const std::string tag : TriggerTags) {
+  const std::vector<std::string> tags = TriggerTags;  // hooks may edit the list
+  for (const std::string& tag : tags) {
     if (!CheckTags(&other, tag)) continue;
     other.transform().SetParent(&transform(), true);
     OnTriggerEnterEvent.Run();
@@ -27,7 +28,8 @@ void MakeChildEvent::OnTriggerEnter(engine::Collider& other) {
 }
 
 void MakeChildEvent::OnTriggerExit(engine::Collider& other) {
-  for (const std::string tag : TriggerTags) {
+  const std::vector<std::string> tags = TriggerTags;  // hooks may edit the list
+  for (const std::string& tag : tags) {
     if (!CheckTags(&other, tag)) continue;
     other.transform().SetParent(nullptr, true);
     OnTriggerExitEvent.Run();

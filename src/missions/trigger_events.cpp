@@ -27,7 +27,8 @@ bool TriggerEvents::CheckTags(engine::Collider* other, std::string tag) {
 }
 
 void TriggerEvents::OnTriggerEnter(engine::Collider& other) {
-  for (const std::string tag : TriggerTags) {
+  const std::vector<std::string> tags = TriggerTags;  // hooks may edit the list
+  for (const std::string& tag : tags) {
     if (!CheckTags(&other, tag)) continue;
     OnTriggerEnterEvent.Run();
     if (OnEnterConditionalEvents) OnEnterConditionalEvents->OnEvent();
@@ -35,7 +36,8 @@ void TriggerEvents::OnTriggerEnter(engine::Collider& other) {
 }
 
 void TriggerEvents::OnTriggerExit(engine::Collider& other) {
-  for (const std::string tag : TriggerTags) {
+  const std::vector<std::string> tags = TriggerTags;  // hooks may edit the list
+  for (const std::string& tag : tags) {
     if (!CheckTags(&other, tag)) continue;
     OnTriggerExitEvent.Run();
     if (OnExitConditionalEvents) OnExitConditionalEvents->OnEvent();
