@@ -258,6 +258,8 @@ engine::Sequence UIManager::LoadingScene(std::string scene) {
 void UIManager::OpenSkipAlertPanel(bool status) {
   engine::Time::setTimeScale(status ? 0.0f : 1.0f);
   engine::Transform* box = &lvlSkipAlertPanel->transform();
+  // A reopen during the closing tween must not have the old tween hide it.
+  engine::Tweens::Kill(box);
   if (status && lvlSkipAlertPanelBG) {
     lvlSkipAlertPanelBG->gameObject().SetActive(true);
     box->setLocalScale({0, 0, 0});

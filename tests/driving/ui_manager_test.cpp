@@ -278,6 +278,18 @@ TEST_F(SkipAlert, Close_ScalesOutThenHidesBackground) {
   EXPECT_FALSE(Active("HUD/SkipBG"));
 }
 
+TEST_F(SkipAlert, ReopenWhileClosing_StaysOpen) {
+  LoadLevel();
+  ui()->OpenSkipAlertPanel(true);
+  RunSeconds(1);
+  ui()->OpenSkipAlertPanel(false);
+  RunSeconds(0.2);
+  ui()->OpenSkipAlertPanel(true);
+  RunSeconds(1);
+  EXPECT_TRUE(Active("HUD/SkipBG")) << "the abandoned closing tween must not hide the reopened alert";
+  EXPECT_FLOAT_EQ(BoxScale(), 1);
+}
+
 TEST_F(SkipAlert, OpenWithoutBackground_RunsTheClosingTween) {
   LoadLevel({.skipBackground = false});
   ui()->OpenSkipAlertPanel(true);
