@@ -33,6 +33,20 @@ class ContactProbe : public Behaviour {
 RK_REGISTER(ContactProbe)
 void ContactProbe::Describe(TypeBuilder<ContactProbe>&) {}
 
+// Keeps the last collision it was told about.
+class CollisionCatcher : public Behaviour {
+ public:
+  RK_COMPONENT(CollisionCatcher, Behaviour)
+  void OnCollisionEnter(const Collision& c) override {
+    got = c;
+    ++count;
+  }
+  Collision got;
+  int count = 0;
+};
+RK_REGISTER(CollisionCatcher)
+void CollisionCatcher::Describe(TypeBuilder<CollisionCatcher>&) {}
+
 class PhysicsTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -162,6 +176,37 @@ TEST_F(PhysicsTest, Collision_WithCar_OncePerContactAndAgainAfterSeparating) {
     Step();
   }
   EXPECT_EQ(Count("Rickshaw:Collide:Traffic:Car"), 2);
+}
+
+TEST_F(PhysicsTest, Collision_CarriesOtherBodyContactsAndClosingSpeed) {
+  LoadJson(R"({"scene": "T", "objects": [
+    {"id": 1, "name": "Wall", "tag": "Car", "position": [0, 0, 5], "components": [{"type": "BoxCollider", "fields": {"size": [4, 4, 1]}}]},
+    {"id": 2, "name": "Ball", "components": [{"type": "SphereCollider", "fields": {"radius": 0.5}},
+      {"type": "Rigidbody", "fields": {"useGravity": false, "velocity": [0, 0, 6]}}]}]})");
+  auto* ball = Find("Ball")->AddComponent<CollisionCatcher>();
+  auto* wall = Find("Wall")->AddComponent<CollisionCatcher>();
+  RunSeconds(1.5);
+  ASSERT_EQ(ball->count, 1);
+  ASSERT_EQ(wall->count, 1);
+  EXPECT_EQ(ball->got.gameObject().tag(), "Car");
+  EXPECT_EQ(ball->got.rigidbody, nullptr) << "the wall is static scenery";
+  EXPECT_EQ(wall->got.rigidbody, Get<Rigidbody>("Ball"));
+  ASSERT_GT(ball->got.contactCount(), 0);
+  EXPECT_NEAR(ball->got.contacts[0].normal.z, -1, 0.05f) << "pointing from the wall toward the ball";
+  EXPECT_NEAR(ball->got.contacts[0].point.z, 4.5f, 0.07f) << "up to a step of penetration";
+  EXPECT_NEAR(ball->got.relativeVelocity.z, -6, 0.5f);
+  EXPECT_NEAR(wall->got.relativeVelocity.z, 6, 0.5f);
+}
+
+TEST_F(PhysicsTest, ChildCollider_ReportsToItsObjectAndItsBody) {
+  LoadJson(R"({"scene": "T", "objects": [
+    {"id": 1, "name": "Pad", "position": [0, 0, 3], "components": [{"type": "BoxCollider", "fields": {"isTrigger": true}}]},
+    {"id": 2, "name": "Rig", "components": [{"type": "ContactProbe"},
+      {"type": "Rigidbody", "fields": {"useGravity": false, "velocity": [0, 0, 3]}}]},
+    {"id": 3, "name": "Foot", "parent": 2, "position": [0, -0.5, 0], "components": [
+      {"type": "SphereCollider", "fields": {"radius": 0.2}}, {"type": "ContactProbe"}]}]})");
+  RunSeconds(1);
+  EXPECT_EQ(Take(), (Events{"Foot:Enter:Pad:Untagged", "Rig:Enter:Pad:Untagged"}));
 }
 
 // ---------------------------------------------------------------- ray casts

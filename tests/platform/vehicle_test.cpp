@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio/audio_system.h"
 #include "platform/input/touch_button.h"
 #include "platform/input/virtual_input.h"
 #include "platform/physics/rigidbody.h"
@@ -22,7 +23,8 @@ constexpr const char* kRoad = R"({"scene": "Road", "objects": [
   {"id": 3, "name": "Rickshaw", "tag": "Player", "position": [0, 0.3, 0], "components": [
     {"type": "Rigidbody", "fields": {"mass": 400, "centerOfMass": [0, 0.35, 0.1], "angularDrag": 0.5}},
     {"type": "BoxCollider", "fields": {"center": [0, 0.95, 0], "size": [1.3, 0.9, 2.4]}},
-    {"type": "VehicleController"}]},
+    {"type": "VehicleController", "fields": {"hornClip": {"new": "AudioClip", "fields": {"length": 0.3}}}},
+    {"type": "AudioSource", "fields": {"playOnAwake": false}}]},
   {"id": 4, "name": "Camera", "position": [0, 3, -8], "components": [{"type": "ChaseCamera", "fields": {"target": {"ref": 3}}}]},
   {"id": 5, "name": "Gas", "components": [{"type": "Button", "fields": {"onClick": [
     {"target": 5, "component": "TouchButton", "method": "Click"}]}},
@@ -90,6 +92,35 @@ TEST_F(Vehicle, BrakeThenReverse) {
   EXPECT_LT(car->forwardSpeedKmh(), -5) << "holding the pedal after stopping reverses";
   EXPECT_GT(car->forwardSpeedKmh(), -16);
   EXPECT_LT(body->position().z, stopZ);
+}
+
+TEST_F(Vehicle, Handbrake_StopsSoonerThanCoasting) {
+  auto stopTime = [&](bool handbrake) {
+    Find("Rickshaw")->transform().SetPositionAndRotation({handbrake ? 20.0f : -20.0f, 0.1f, 0}, Quat::Identity());
+    Get<Rigidbody>("Rickshaw")->setVelocity({});
+    Drive(1, 0, 4);
+    eng->input().SetAxis("Vertical", 0);
+    eng->input().SetButton("Handbrake", handbrake);
+    int frames = StepUntil(3000, [&] { return car->speedKmh() < 1; });
+    eng->input().SetButton("Handbrake", false);
+    return frames;
+  };
+  int coasting = stopTime(false);
+  int braked = stopTime(true);
+  ASSERT_GT(braked, 0);
+  EXPECT_TRUE(coasting < 0 || braked * 3 < coasting) << "handbrake " << braked << " frames, coasting " << coasting;
+}
+
+TEST_F(Vehicle, HornButton_PlaysHornOnce) {
+  eng->input().Press("Horn");
+  Step(3);
+  EXPECT_EQ(car->hornCount(), 1);
+  ASSERT_EQ(eng->Module<AudioSystem>().played().size(), 1u);
+  EXPECT_TRUE(eng->Module<AudioSystem>().played()[0].oneShot);
+  car->canControl = false;
+  eng->input().Press("Horn");
+  Step(3);
+  EXPECT_EQ(car->hornCount(), 1) << "no horn while the player has no control";
 }
 
 TEST_F(Vehicle, SpeedUnit_MilesReadsSixtyTwoPercent) {

@@ -123,11 +123,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromValue(const Value& d
       if (!t) c.Fail("unknown type \"" + typeName + "\"");
       if (!t->isAsset || !t->createAsset || !dynamic_cast<StateMachineBehaviour*>(t->createAsset().get()))
         c.Fail("type \"" + typeName + "\" is not a state behaviour");
-      StateBehaviourSpec spec{t, b.find("fields") ? *b.find("fields") : Value()};
+      StateBehaviourDef def{t, b.find("fields") ? *b.find("fields") : Value()};
       // Read once now so that bad fields fail the load, not the first play.
       auto probe = t->createAsset();
-      ReadFieldMap(t, t->fromAsset(probe.get()), spec.fields, c);
-      st.behaviours.push_back(std::move(spec));
+      ReadFieldMap(t, t->fromAsset(probe.get()), def.fields, c);
+      st.behaviours.push_back(std::move(def));
     }
     if (ctl->FindState(st.name) >= 0) c.Fail("state \"" + st.name + "\" is defined twice");
     ctl->states.push_back(std::move(st));
@@ -174,9 +174,9 @@ std::vector<std::shared_ptr<StateMachineBehaviour>> AnimatorController::MakeBeha
   std::vector<std::shared_ptr<StateMachineBehaviour>> out;
   if (state < 0 || state >= static_cast<int>(states.size())) return out;
   BehaviourContext c(path);
-  for (const StateBehaviourSpec& spec : states[static_cast<size_t>(state)].behaviours) {
-    std::shared_ptr<Asset> a = spec.type->createAsset();
-    ReadFieldMap(spec.type, spec.type->fromAsset(a.get()), spec.fields, c);
+  for (const StateBehaviourDef& def : states[static_cast<size_t>(state)].behaviours) {
+    std::shared_ptr<Asset> a = def.type->createAsset();
+    ReadFieldMap(def.type, def.type->fromAsset(a.get()), def.fields, c);
     out.push_back(std::static_pointer_cast<StateMachineBehaviour>(a));
   }
   return out;

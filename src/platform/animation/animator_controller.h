@@ -51,7 +51,7 @@ struct AnimatorTransition {
   bool fixedDuration = false;  // seconds rather than a share of the source state
 };
 
-struct StateBehaviourSpec {
+struct StateBehaviourDef {
   const TypeInfo* type = nullptr;
   Value fields;
 };
@@ -64,7 +64,7 @@ struct AnimatorStateDef {
   bool loop = true;
   Vec3 velocity;
   float angularSpeed = 0;
-  std::vector<StateBehaviourSpec> behaviours;
+  std::vector<StateBehaviourDef> behaviours;
 };
 
 class AnimatorController : public Asset {

@@ -46,6 +46,7 @@ struct PhysicsProxy {
   GameObject* go = nullptr;      // whose transform it follows
   std::unique_ptr<btCollisionObject> obj;
   std::unique_ptr<btCompoundShape> shape;
+  btCollisionShape* active = nullptr;  // what the object uses: the compound or its one part
   std::vector<std::unique_ptr<btCollisionShape>> parts;
   std::vector<std::unique_ptr<btTriangleMesh>> meshes;
   std::vector<Collider*> children;  // compound child index -> collider
@@ -54,6 +55,7 @@ struct PhysicsProxy {
   Quat lastRot;
   Vec3 lastScale;
   Vec3 com;
+  Vec3 velocityBeforeStep;  // what a collision reports: the solver has changed it after
   int group = 0, mask = 0;
   bool inWorld = false;
   bool shapeDirty = true;
@@ -92,6 +94,7 @@ struct PhysicsWorld::Impl {
     Handle a, b;  // colliders
     bool trigger = false;
     int64_t lastSeen = 0;
+    Handle bodyA, bodyB;
   };
   std::vector<Pair> pairs;
   std::unordered_map<uint64_t, size_t> pairIndex;
@@ -101,6 +104,7 @@ struct PhysicsWorld::Impl {
   struct Event {
     EventKind kind;
     Handle a, b;
+    Handle bodyA, bodyB;  // the Rigidbodies the colliders move with, if any
     Vec3 relVelocity;  // b's velocity minus a's
     Vec3 normalOnA;
     std::vector<std::pair<Vec3, float>> points;  // world point, separation
@@ -144,19 +148,19 @@ struct PhysicsWorld::Impl {
 
   void ForgetPairsOf(const Collider* c) {
     Handle h = static_cast<const Object*>(c)->handle();
-    bool any = false;
-    for (Pair& pr : pairs)
-      if (pr.a == h || pr.b == h) {
-        pr.a = Handle{};
-        any = true;
-      }
-    if (any) CompactPairs();
+    for (size_t i = pairs.size(); i-- > 0;)
+      if (pairs[i].a == h || pairs[i].b == h) RemovePairAt(i);
   }
 
-  void CompactPairs() {
-    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const Pair& p) { return p.a.empty(); }), pairs.end());
-    pairIndex.clear();
-    for (size_t i = 0; i < pairs.size(); ++i) pairIndex[PairKey(pairs[i].a, pairs[i].b)] = i;
+  // Swap-remove: pair order only matters for exits found in the same step,
+  // which FindSeparations walks backwards.
+  void RemovePairAt(size_t i) {
+    pairIndex.erase(PairKey(pairs[i].a, pairs[i].b));
+    if (i + 1 != pairs.size()) {
+      pairs[i] = pairs.back();
+      pairIndex[PairKey(pairs[i].a, pairs[i].b)] = i;
+    }
+    pairs.pop_back();
   }
 
   void DestroyProxy(PhysicsProxy* p) {
@@ -239,7 +243,14 @@ struct PhysicsWorld::Impl {
     }
     p.children = std::move(kept);
     p.shape = std::move(compound);
-    if (p.obj) p.obj->setCollisionShape(p.shape.get());
+    // A lone shape at the object's origin goes in directly: compound pairs
+    // cost several times more in the narrowphase.
+    p.active = p.shape.get();
+    if (p.parts.size() == 1) {
+      const btTransform& local = p.shape->getChildTransform(0);
+      if (local.getOrigin().length2() < 1e-12f && std::fabs(local.getRotation().w()) > 1 - 1e-7f) p.active = p.parts[0].get();
+    }
+    if (p.obj) p.obj->setCollisionShape(p.active);
     if (wasIn) AddToWorld(p);
     p.lastScale = root.lossyScale();
     p.shapeDirty = false;
@@ -253,7 +264,10 @@ struct PhysicsWorld::Impl {
     RemoveFromWorld(p);
     Vec3 oldCom = p.com;
     p.com = b.centerOfMass();
-    if (!(oldCom == p.com)) BuildShape(p);
+    if (!(oldCom == p.com)) {
+      BuildShape(p);
+      PlaceObject(p, p.lastPos, p.lastRot);  // the body's origin is the centre of mass
+    }
     int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.isKinematic()) {
       rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -265,7 +279,7 @@ struct PhysicsWorld::Impl {
       rb->setCollisionFlags(flags);
       float m = std::max(b.mass(), 1e-4f);
       btVector3 inertia(m, m, m);
-      if (p.shape->getNumChildShapes() > 0) p.shape->calculateLocalInertia(m, inertia);
+      if (p.shape->getNumChildShapes() > 0) p.active->calculateLocalInertia(m, inertia);
       rb->setMassProps(m, inertia);
       rb->forceActivationState(ACTIVE_TAG);
       rb->setDeactivationTime(0);
@@ -340,7 +354,7 @@ struct PhysicsWorld::Impl {
         p.group = kGroupStatic;
         p.mask = kMaskStatic;
       }
-      p.obj->setCollisionShape(p.shape.get());
+      p.obj->setCollisionShape(p.active);
       p.obj->setUserPointer(&p);
       p.obj->setFriction(0.6f);
       Transform& t = p.go->transform();
@@ -365,7 +379,7 @@ struct PhysicsWorld::Impl {
       p.children = std::move(children);
       p.com = b->centerOfMass();
       BuildShape(p);
-      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, p.shape.get());
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, p.active);
       info.m_friction = 0.6f;
       p.obj = std::make_unique<btRigidBody>(info);
       p.obj->setUserPointer(&p);
@@ -440,6 +454,7 @@ struct PhysicsWorld::Impl {
       if (p->kind != PhysicsProxy::Kind::Body && !(t.lossyScale() == p->lastScale)) BuildShape(*p);
       auto* rb = btRigidBody::upcast(p->obj.get());
       bool kinematic = rb && rb->isKinematicObject();
+      if (rb && !kinematic) p->velocityBeforeStep = FromBt(rb->getLinearVelocity());
       if (pos == p->lastPos && rot == p->lastRot) {
         if (kinematic) {
           rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -477,9 +492,10 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  static Vec3 VelocityAt(const btCollisionObject* o, const btVector3& at) {
-    if (auto* rb = btRigidBody::upcast(o)) return FromBt(rb->getVelocityInLocalPoint(at - rb->getCenterOfMassPosition()));
-    return {};
+  static Vec3 VelocityOf(const PhysicsProxy* p) {
+    if (p->kind != PhysicsProxy::Kind::Body) return {};
+    auto* rb = static_cast<const btRigidBody*>(p->obj.get());
+    return rb->isKinematicObject() ? FromBt(rb->getLinearVelocity()) : p->velocityBeforeStep;
   }
 
   void FindContacts() {
@@ -512,18 +528,22 @@ struct PhysicsWorld::Impl {
         continue;
       }
       pairIndex[key] = pairs.size();
-      pairs.push_back(Pair{ha, hb, trigger, stepCount});
+      pairs.push_back(Pair{ha, hb, trigger, stepCount, pa->owner ? static_cast<Object*>(pa->owner)->handle() : Handle{},
+                           pb->owner ? static_cast<Object*>(pb->owner)->handle() : Handle{}});
       Event e;
       e.kind = trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
       e.a = ha;
       e.b = hb;
+      if (pa->owner) e.bodyA = static_cast<Object*>(pa->owner)->handle();
+      if (pb->owner) e.bodyB = static_cast<Object*>(pb->owner)->handle();
       if (!trigger) {
         e.normalOnA = FromBt(bp.m_normalWorldOnB);
-        btVector3 at = bp.getPositionWorldOnB();
-        e.relVelocity = VelocityAt(m->getBody1(), at) - VelocityAt(m->getBody0(), at);
+        e.relVelocity = VelocityOf(pb) - VelocityOf(pa);
         for (int k = 0; k < np; ++k) {
           const btManifoldPoint& cp = m->getContactPoint(k);
-          if (cp.getDistance() <= kTouchSlop) e.points.emplace_back(FromBt(cp.getPositionWorldOnB()), cp.getDistance());
+          // Halfway between the two surfaces: each side's point lies inside the other.
+          Vec3 mid = (FromBt(cp.getPositionWorldOnA()) + FromBt(cp.getPositionWorldOnB())) * 0.5f;
+          if (cp.getDistance() <= kTouchSlop) e.points.emplace_back(mid, cp.getDistance());
         }
       }
       events.push_back(std::move(e));
@@ -531,15 +551,15 @@ struct PhysicsWorld::Impl {
   }
 
   void FindSeparations(int graceSteps) {
-    bool removed = false;
-    for (Pair& p : pairs) {
+    size_t first = events.size();
+    for (size_t i = pairs.size(); i-- > 0;) {
+      Pair& p = pairs[i];
       int64_t allowed = p.trigger ? 0 : graceSteps;
       if (stepCount - p.lastSeen <= allowed) continue;
-      if (p.trigger) events.push_back(Event{EventKind::TriggerExit, p.a, p.b, {}, {}, {}});
-      p.a = Handle{};
-      removed = true;
+      if (p.trigger) events.push_back(Event{EventKind::TriggerExit, p.a, p.b, p.bodyA, p.bodyB, {}, {}, {}});
+      RemovePairAt(i);
     }
-    if (removed) CompactPairs();
+    std::reverse(events.begin() + static_cast<std::ptrdiff_t>(first), events.end());
   }
 };
 
@@ -565,21 +585,20 @@ uint64_t DeliverTo(GameObject* go, uint32_t bit, Fn&& fn) {
 // The objects told about a collider's contacts: its own, and its body's when
 // that sits on a parent.
 template <class Fn>
-uint64_t DeliverAround(Collider& self, uint32_t bit, Fn&& fn) {
+uint64_t DeliverAround(Collider& self, Handle body, uint32_t bit, Fn&& fn) {
   GameObject* own = &self.gameObject();
-  Rigidbody* rb = self.attachedRigidbody();
+  auto* rb = static_cast<Rigidbody*>(ObjectDB::Resolve(body));
   GameObject* bodyGo = rb ? &rb->gameObject() : nullptr;
-  Handle bodyHandle = bodyGo ? bodyGo->handle() : Handle{};
   uint64_t n = DeliverTo(own, bit, fn);
-  if (bodyGo && bodyGo != own && ObjectDB::Resolve(bodyHandle)) n += DeliverTo(bodyGo, bit, fn);
+  if (bodyGo && bodyGo != own && ObjectDB::Resolve(body)) n += DeliverTo(bodyGo, bit, fn);
   return n;
 }
 
-Collision MakeCollision(Collider* self, Collider* other, Vec3 relVel, Vec3 normalTowardSelf,
+Collision MakeCollision(Collider* self, Collider* other, Handle otherBody, Vec3 relVel, Vec3 normalTowardSelf,
                         const std::vector<std::pair<Vec3, float>>& points) {
   Collision c;
   c.collider = other;
-  c.rigidbody = other->attachedRigidbody();
+  c.rigidbody = static_cast<Rigidbody*>(ObjectDB::Resolve(otherBody));
   c.relativeVelocity = relVel;
   c.contacts.reserve(points.size());
   for (auto& [pt, sep] : points) c.contacts.push_back(ContactPoint{pt, normalTowardSelf, sep, self, other});
@@ -704,21 +723,21 @@ void PhysicsWorld::PhysicsStep(float dt) {
     if (!a || !b) continue;
     switch (e.kind) {
       case Impl::EventKind::TriggerEnter:
-        eventsDelivered_ += DeliverAround(*a, kCbTrigger, [&](Component& c) { c.OnTriggerEnter(*b); });
+        eventsDelivered_ += DeliverAround(*a, e.bodyA, kCbTrigger, [&](Component& c) { c.OnTriggerEnter(*b); });
         if ((a = static_cast<Collider*>(ObjectDB::Resolve(e.a))))
-          eventsDelivered_ += DeliverAround(*b, kCbTrigger, [&](Component& c) { c.OnTriggerEnter(*a); });
+          eventsDelivered_ += DeliverAround(*b, e.bodyB, kCbTrigger, [&](Component& c) { c.OnTriggerEnter(*a); });
         break;
       case Impl::EventKind::TriggerExit:
-        eventsDelivered_ += DeliverAround(*a, kCbTrigger, [&](Component& c) { c.OnTriggerExit(*b); });
+        eventsDelivered_ += DeliverAround(*a, e.bodyA, kCbTrigger, [&](Component& c) { c.OnTriggerExit(*b); });
         if ((a = static_cast<Collider*>(ObjectDB::Resolve(e.a))))
-          eventsDelivered_ += DeliverAround(*b, kCbTrigger, [&](Component& c) { c.OnTriggerExit(*a); });
+          eventsDelivered_ += DeliverAround(*b, e.bodyB, kCbTrigger, [&](Component& c) { c.OnTriggerExit(*a); });
         break;
       case Impl::EventKind::CollisionEnter: {
-        Collision ca = MakeCollision(a, b, e.relVelocity, e.normalOnA, e.points);
-        Collision cb = MakeCollision(b, a, e.relVelocity * -1.0f, e.normalOnA * -1.0f, e.points);
-        eventsDelivered_ += DeliverAround(*a, kCbCollision, [&](Component& c) { c.OnCollisionEnter(ca); });
+        Collision ca = MakeCollision(a, b, e.bodyB, e.relVelocity, e.normalOnA, e.points);
+        Collision cb = MakeCollision(b, a, e.bodyA, e.relVelocity * -1.0f, e.normalOnA * -1.0f, e.points);
+        eventsDelivered_ += DeliverAround(*a, e.bodyA, kCbCollision, [&](Component& c) { c.OnCollisionEnter(ca); });
         if (ObjectDB::Resolve(e.a) && ObjectDB::Resolve(e.b))
-          eventsDelivered_ += DeliverAround(*b, kCbCollision, [&](Component& c) { c.OnCollisionEnter(cb); });
+          eventsDelivered_ += DeliverAround(*b, e.bodyB, kCbCollision, [&](Component& c) { c.OnCollisionEnter(cb); });
         break;
       }
     }

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "menus/ui_all.h"
+#include "platform/device/device.h"
+#include "platform/persist/prefs_store.h"
+#include "platform/ui/text.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+// A main menu with its coin label and loader; `services` adds the ad facade
+// and analytics objects that normally come from the splash scene.
+std::string MenuScene(bool services, const std::string& link = "https://kestavel.example/privacy") {
+  std::string s = R"({"scene": "Menu", "objects": [
+    {"id": 1, "name": "Coins", "components": [{"type": "Text", "fields": {"text": "-"}}]},
+    {"id": 2, "name": "LoadingPanel", "active": false},
+    {"id": 3, "name": "LoadingSlider", "components": [{"type": "Slider"}]},
+    {"id": 4, "name": "Loading", "components": [{"type": "Loading", "fields": {
+      "loading": {"ref": 2}, "loadingSlider": {"ref": 3}}}]},
+    {"id": 5, "name": "Menu", "components": [{"type": "UiAll", "fields": {
+      "coinstext": {"ref": 1}, "pirvacyPolicyLink": ")" + link + R"("}}]})";
+  if (services)
+    s += R"(, {"id": 6, "name": "Services", "components": [{"type": "AddsCalling"}, {"type": "DOAnalytics"}]})";
+  return s + "]}";
+}
+
+class MainMenu : public EngineTest {
+ protected:
+  UiAll* menu() { return Get<UiAll>("Menu"); }
+  std::string coinsShown() { return Get<Text>("Coins")->text; }
+};
+
+TEST_F(MainMenu, Start_ShowsTheBalanceAndReportsTheScreen) {
+  eng->prefs().SetInt("coins", 250);
+  LoadJson(MenuScene(false));
+  Step();
+  EXPECT_EQ(coinsShown(), "250");
+  EXPECT_TRUE(log->Contains("Analytics")) << "without analytics the screen report is logged instead";
+}
+
+TEST_F(MainMenu, Start_WithAnalyticsPresent_LogsNoFailure) {
+  LoadJson(MenuScene(true));
+  Step();
+  EXPECT_EQ(coinsShown(), "0");
+  EXPECT_FALSE(log->Contains("Analytics"));
+}
+
+struct VideoCase {
+  const char* name;
+  bool services;
+  int startCoins;
+  int reward;
+  bool failureLogged;
+  const char* shown;
+};
+
+class MainMenuVideo : public MainMenu, public ::testing::WithParamInterface<VideoCase> {};
+
+TEST_P(MainMenuVideo, WatchVideo_PaysAtOnceWhateverTheAdFacadeDid) {
+  const VideoCase& c = GetParam();
+  eng->prefs().SetInt("coins", c.startCoins);
+  LoadJson(MenuScene(c.services));
+  Step();
+  menu()->WatchVideo(c.reward);
+  EXPECT_EQ(eng->prefs().GetInt("coins"), c.startCoins + c.reward);
+  EXPECT_EQ(coinsShown(), c.shown);
+  EXPECT_EQ(log->Contains("No Rewarded Ads"), c.failureLogged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainMenuVideo,
+                         ::testing::Values(VideoCase{"NoAdService", false, 0, 100, true, "100"},
+                                           VideoCase{"WithAdService", true, 40, 100, false, "140"},
+                                           // The balance is never clamped; a video lifts it from below zero.
+                                           VideoCase{"FromANegativeBalance", false, -30, 100, true, "70"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenu, PlayButton_LoadsLevelSelectionEvenWhenTheInterstitialFails) {
+  LoadJson(MenuScene(false));
+  Step();
+  menu()->playBtn();
+  EXPECT_TRUE(log->Contains("No Ads"));
+  EXPECT_TRUE(Find("LoadingPanel")->activeSelf()) << "the loading panel shows while the next scene loads";
+  Step(2);
+  ASSERT_NE(eng->scenes().activeScene(), nullptr);
+  EXPECT_EQ(eng->scenes().activeScene()->name(), "LevelSelection");
+}
+
+TEST_F(MainMenu, PrivacyPolicy_OpensTheConfiguredAddressThroughTheDevice) {
+  LoadJson(MenuScene(false));
+  Step();
+  menu()->PrivacyPolicy();
+  ASSERT_EQ(eng->device().openedUrls().size(), 1u);
+  EXPECT_EQ(eng->device().openedUrls()[0], "https://kestavel.example/privacy");
+}
+
+TEST_F(MainMenu, PrivacyPolicy_WithoutAnAddress_OpensNothingAndSaysSo) {
+  LoadJson(MenuScene(false, ""));
+  Step();
+  log->Clear();
+  menu()->PrivacyPolicy();
+  EXPECT_TRUE(eng->device().openedUrls().empty());
+  ASSERT_EQ(log->entries().size(), 1u);
+  EXPECT_EQ(log->entries()[0].level, LogLevel::Warning);
+}
+
+}  // namespace
