@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "driving/fuel_manager.h"
 #include "driving/mobile_manager.h"
+#include "driving/speed_display.h"
 #include "driving/tutorial_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -48,12 +49,7 @@ void DummyControls::OnFrame() {
   auto* vehicle = engine::VehicleController::ActivePlayer();
   // The tutorial set expects a vehicle; without one there is nothing to show.
   if (!vehicle || !KMH_Needle) return;
-  float value = vehicle->speedKmh();
-  if (vehicle->speedUnit == engine::SpeedUnit::MPH) value *= 0.62f;
-  KMHNeedleRotation = value;
-  engine::Transform& t = KMH_Needle->transform();
-  engine::Vec3 e = t.eulerAngles();
-  t.setEulerAngles({e.x, e.y, -value});
+  KMHNeedleRotation = ShowSpeedOnNeedle(*vehicle, *KMH_Needle);
 }
 
 void DummyControls::DummyControlsOn() {

@@ -5,6 +5,7 @@
 #include "ads/adds_calling.h"
 #include "core/game_manager.h"
 #include "driving/fuel_manager.h"
+#include "driving/speed_display.h"
 #include "missions/activity.h"
 #include "missions/activity_manager.h"
 #include "missions/timer.h"
@@ -121,12 +122,7 @@ void UIManager::Fade(engine::CanvasGroup* group) {
 void UIManager::UpdateNeedle() {
   auto* vehicle = engine::VehicleController::ActivePlayer();
   if (!vehicle || !KMH_Needle) return;
-  float value = vehicle->speedKmh();
-  if (vehicle->speedUnit == engine::SpeedUnit::MPH) value *= 0.62f;
-  KMHNeedleRotation = value;
-  engine::Transform& t = KMH_Needle->transform();
-  engine::Vec3 e = t.eulerAngles();
-  t.setEulerAngles({e.x, e.y, -value});
+  KMHNeedleRotation = ShowSpeedOnNeedle(*vehicle, *KMH_Needle);
 }
 
 void UIManager::Focus(bool focus) {
