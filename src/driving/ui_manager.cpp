@@ -3,6 +3,7 @@
 #include <random>
 
 #include "ads/adds_calling.h"
+#include "ads/service_guard.h"
 #include "core/game_manager.h"
 #include "driving/fuel_manager.h"
 #include "driving/speed_display.h"
@@ -188,19 +189,11 @@ void UIManager::MissionFailed(std::string msg) {
 }
 
 void UIManager::Ads() {
-  try {
-    AddsCalling::Instance()->ShowAds();
-  } catch (const std::exception&) {
-    engine::Log::Info("No Ads");
-  }
+  CallOrLog([&] { AddsCalling::Instance()->ShowAds(); }, "No Ads");
 }
 
 void UIManager::RewardedAds() {
-  try {
-    AddsCalling::Instance()->ShowRewardedAds();
-  } catch (const std::exception&) {
-    engine::Log::Info("NO Rewarded Ads");
-  }
+  CallOrLog([&] { AddsCalling::Instance()->ShowRewardedAds(); }, "NO Rewarded Ads");
 }
 
 void UIManager::Rateus() { AddsCalling::Instance()->ShowRating(); }
