@@ -1,6 +1,7 @@
 #include "core/game_manager.h"
 
 #include "ads/do_analytics.h"
+#include "ads/service_guard.h"
 #include "core/common_methods.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
@@ -72,9 +73,5 @@ void GameManager::SetPlayerPosition(engine::Transform* t) { CommonMethods::Align
 void GameManager::TimeScale(float time) { engine::Time::setTimeScale(time); }
 
 void GameManager::GoogleAnalytic(std::string str) {
-  try {
-    DOAnalytics::Instance()->LogScreen(str);
-  } catch (const std::exception&) {
-    engine::Log::Info(str);
-  }
+  CallOrLog([&] { DOAnalytics::Instance()->LogScreen(str); }, str);
 }

@@ -2,6 +2,7 @@
 
 #include "ads/adds_calling.h"
 #include "ads/do_analytics.h"
+#include "ads/service_guard.h"
 #include "core/loading.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -189,25 +190,13 @@ void CharacterCustomization::WatchVideo(int coin) {
 }
 
 void CharacterCustomization::RewardedAds() {
-  try {
-    AddsCalling::Instance()->ShowRewardedAds();
-  } catch (const std::exception&) {
-    engine::Log::Info("No Rewarded Ads");
-  }
+  CallOrLog([&] { AddsCalling::Instance()->ShowRewardedAds(); }, "No Rewarded Ads");
 }
 
 void CharacterCustomization::Ads() {
-  try {
-    AddsCalling::Instance()->ShowAds();
-  } catch (const std::exception&) {
-    engine::Log::Info("No Ads");
-  }
+  CallOrLog([&] { AddsCalling::Instance()->ShowAds(); }, "No Ads");
 }
 
 void CharacterCustomization::Analytic(std::string Msg) {
-  try {
-    DOAnalytics::Instance()->LogScreen(Msg);
-  } catch (const std::exception&) {
-    engine::Log::Info("No Analytics On " + Msg);
-  }
+  CallOrLog([&] { DOAnalytics::Instance()->LogScreen(Msg); }, "No Analytics On " + Msg);
 }

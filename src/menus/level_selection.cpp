@@ -4,6 +4,7 @@
 
 #include "ads/adds_calling.h"
 #include "ads/do_analytics.h"
+#include "ads/service_guard.h"
 #include "core/loading.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -69,9 +70,5 @@ void LevelSelection::RestartThisLevel() {
 void LevelSelection::Rateus() { AddsCalling::Instance()->ShowRating(); }
 
 void LevelSelection::Analytics(std::string Msg) {
-  try {
-    DOAnalytics::Instance()->LogScreen(Msg);
-  } catch (const std::exception&) {
-    engine::Log::Info("Analytics not working in Level Selection");
-  }
+  CallOrLog([&] { DOAnalytics::Instance()->LogScreen(Msg); }, "Analytics not working in Level Selection");
 }

@@ -2,6 +2,7 @@
 
 #include "ads/adds_calling.h"
 #include "ads/do_analytics.h"
+#include "ads/service_guard.h"
 #include "core/loading.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -199,27 +200,15 @@ void RikshawCustomization::WatchVideo(int coin) {
 }
 
 void RikshawCustomization::RewardedAds() {
-  try {
-    AddsCalling::Instance()->ShowRewardedAds();
-  } catch (const std::exception&) {
-    engine::Log::Info("No rewarded ads");
-  }
+  CallOrLog([&] { AddsCalling::Instance()->ShowRewardedAds(); }, "No rewarded ads");
 }
 
 void RikshawCustomization::Ads() {
-  try {
-    AddsCalling::Instance()->ShowAds();
-  } catch (const std::exception&) {
-    engine::Log::Info("No ads");
-  }
+  CallOrLog([&] { AddsCalling::Instance()->ShowAds(); }, "No ads");
 }
 
 void RikshawCustomization::Analytics(std::string Msg) {
-  try {
-    DOAnalytics::Instance()->LogScreen(Msg);
-  } catch (const std::exception&) {
-    engine::Log::Info("No Analytics");
-  }
+  CallOrLog([&] { DOAnalytics::Instance()->LogScreen(Msg); }, "No Analytics");
 }
 
 void RikshawCustomization::Select() {

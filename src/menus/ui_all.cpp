@@ -2,6 +2,7 @@
 
 #include "ads/adds_calling.h"
 #include "ads/do_analytics.h"
+#include "ads/service_guard.h"
 #include "core/loading.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -38,11 +39,7 @@ void UiAll::Coins() {
 }
 
 void UiAll::Analytics(std::string Msg) {
-  try {
-    DOAnalytics::Instance()->LogScreen(Msg);
-  } catch (const std::exception&) {
-    engine::Log::Info("Analytics");
-  }
+  CallOrLog([&] { DOAnalytics::Instance()->LogScreen(Msg); }, "Analytics");
 }
 
 void UiAll::playBtn() {
@@ -51,11 +48,7 @@ void UiAll::playBtn() {
 }
 
 void UiAll::Ads() {
-  try {
-    AddsCalling::Instance()->ShowAds();
-  } catch (const std::exception&) {
-    engine::Log::Info("No Ads");
-  }
+  CallOrLog([&] { AddsCalling::Instance()->ShowAds(); }, "No Ads");
 }
 
 void UiAll::RateUs() { AddsCalling::Instance()->ShowRating(); }
@@ -78,9 +71,5 @@ void UiAll::WatchVideo(int coin) {
 }
 
 void UiAll::RewardedAds() {
-  try {
-    AddsCalling::Instance()->ShowRewardedAds();
-  } catch (const std::exception&) {
-    engine::Log::Info("No Rewarded Ads");
-  }
+  CallOrLog([&] { AddsCalling::Instance()->ShowRewardedAds(); }, "No Rewarded Ads");
 }
