@@ -74,7 +74,7 @@ for i in range(-2, 2):
 obj("GroundCollider", world, layer="Ground", position=[0, -0.5, 0],
     components=[{"type": "BoxCollider", "fields": {"size": [240, 1, 240]}}])
 rick = next_id[0]
-wheels = [rick + 5, rick + 6, rick + 7]
+wheels = [rick + 5, rick + 7, rick + 9]  # checked below, once they exist
 obj("Rickshaw", tag="Player", layer="Vehicle", position=[0, 0.3, -8],
     components=[{"type": "Rigidbody", "fields": {"mass": 400, "centerOfMass": [0, 0.35, 0.1], "angularDrag": 0.5}},
                 {"type": "BoxCollider", "fields": {"center": [0, 0.95, 0], "size": [1.3, 0.9, 2.4]}},
@@ -87,11 +87,14 @@ obj("Cabin", rick, position=[0, 1.4, -0.3], scale=[1.25, 0.8, 1.6], components=[
 obj("Roof", rick, position=[0, 1.9, -0.2], scale=[1.4, 0.12, 2.0], components=[mesh("Box", [0.1, 0.1, 0.1, 1])])
 obj("Windscreen", rick, position=[0, 1.45, 0.55], scale=[1.1, 0.6, 0.05],
     components=[mesh("Box", [0.7, 0.85, 0.95, 0.55])])
+# The kit turns each wheel object (spin and steering); the tyre inside keeps its own roll onto its side.
+planned, wheels = wheels, []
 for name, pos in (("FrontWheel", [0, 0.26, 1.0]), ("RearLeftWheel", [-0.6, 0.26, -0.8]),
                   ("RearRightWheel", [0.6, 0.26, -0.8])):
-    obj(name, rick, position=pos, rotation=[0, 0, 90], scale=[0.52, 0.12, 0.52],
-        components=[mesh("Cylinder", [0.08, 0.08, 0.08, 1])])
-assert next_id[0] == wheels[2] + 1
+    w = obj(name, rick, position=pos)
+    wheels.append(w)
+    obj("Tyre", w, rotation=[0, 0, 90], scale=[0.52, 0.12, 0.52], components=[mesh("Cylinder", [0.08, 0.08, 0.08, 1])])
+assert wheels == planned, (wheels, planned)
 obj("Headlight", rick, position=[0, 0.95, 1.31], scale=[0.3, 0.3, 0.05], components=[mesh("Sphere", [1, 1, 0.8, 1])])
 obj("DriverHead", rick, position=[0, 1.65, 0.1], scale=[0.35, 0.35, 0.35],
     components=[mesh("Sphere", [0.75, 0.55, 0.4, 1])])
