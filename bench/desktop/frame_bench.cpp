@@ -51,7 +51,12 @@ void BM_Frame_TestCity(benchmark::State& state) {
   Frame(state, std::string(RICKSHAW_TESTS_DIR) + "/desktop/fixtures/test_city.json");
 }
 
+void BM_Frame_RickshawShop(benchmark::State& state) { Frame(state, "Rikshawselection"); }
+void BM_Frame_Gameplay(benchmark::State& state) { Frame(state, "Gameplay"); }
+
 BENCHMARK(BM_Frame_MainMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frame_TestCity)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame_RickshawShop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame_Gameplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
