@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "headless/autoplay.h"
 #include "headless/scenario.h"
 #include "platform/core/engine.h"
 #include "platform/core/load_context.h"
@@ -73,7 +74,7 @@ int Run(const Options& o) {
     if (scenario) {
       rc = scenario->Run(e, capture, std::cout);
     } else if (o.autoplay) {
-      rc = game::Autoplay(e, o.dt, std::cout);
+      rc = Autoplay(e, o.dt, std::cout).Run();
     } else {
       long frames = -1;
       if (o.frames) frames = *o.frames;

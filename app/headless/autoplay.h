@@ -1,0 +1,57 @@
+#pragma once
+// A player made of code: it walks the menus, then plays the levels through
+// the HUD's buttons and the driving stick, following the guidance ribbon
+// the way a person follows it on screen. It reads only what a player sees
+// (which buttons are pressable, where the ribbon lies, how fast the
+// rickshaw goes) and acts only as a player can (presses, stick positions).
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Button;
+class VehicleController;
+}  // namespace engine
+
+namespace headless {
+
+struct AutoplaySettings {
+  int levels = 5;                    // levels to complete
+  double maxGameSeconds = 1800;      // give up after this much play
+  double pressInterval = 0.4;        // a person's pace between presses
+};
+
+class Autoplay {
+ public:
+  Autoplay(engine::Engine& e, double dt, std::ostream& out, AutoplaySettings settings = {});
+  // 0 when every level was completed.
+  int Run();
+
+ private:
+  void Frame();
+  void Menus(const std::string& scene);
+  void Gameplay();
+  void Drive();
+  bool TryPress(const std::string& path);
+  bool Pressable(const std::string& path) const;
+  void Summary(bool finished);
+
+  engine::Engine& e_;
+  double dt_;
+  std::ostream& out_;
+  AutoplaySettings settings_;
+
+  double nextPressAt_ = 0;
+  int completed_ = 0;
+  int failed_ = 0;
+  std::vector<std::string> failures_;
+  int presses_ = 0;
+  double stuckFor_ = 0;
+  double reverseUntil_ = 0;
+  float reverseSteer_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace headless
