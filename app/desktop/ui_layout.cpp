@@ -70,6 +70,10 @@ void Walk(engine::GameObject& go, const CanvasFit& fit, std::vector<UiItem>& out
     item.rect = fit.ToScreen(rt->CanvasRect());
     item.alpha = engine::CanvasGroup::EffectiveAlpha(go);
     item.scale = fit.scale;
+    float z = go.transform().eulerAngles().z;
+    item.angle = z > 180 ? z - 360 : z;
+    item.pivot = {item.rect.x0 + (item.rect.x1 - item.rect.x0) * rt->pivot.x,
+                  item.rect.y1 - (item.rect.y1 - item.rect.y0) * rt->pivot.y};
     item.blocksPointer = IsTarget(go) && RaysPass(go);
     out.push_back(item);
   }

@@ -41,6 +41,8 @@ struct UiItem {
   ScreenRect rect;
   float alpha = 1;             // the groups' alpha above and on it
   float scale = 1;             // window pixels per canvas unit
+  float angle = 0;             // degrees about the pivot, counter-clockwise on screen (a speedometer needle)
+  engine::Vec2 pivot;          // window pixels
   bool blocksPointer = false;  // a raycast target: a pointer stops here
 };
 

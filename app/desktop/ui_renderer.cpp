@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,20 @@ ImU32 Rgba(engine::Color c, float alpha, float shade = 1) {
 }
 
 ImTextureID TexId(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)); }
+
+// The corners of a..b turned by the item's angle about its pivot.
+struct Quad {
+  ImVec2 p[4];
+};
+Quad Turned(const UiItem& item, ImVec2 a, ImVec2 b) {
+  float rad = item.angle * engine::kDeg2Rad, c = std::cos(rad), s = std::sin(rad);
+  auto turn = [&](float x, float y) {
+    float dx = x - item.pivot.x, dy = y - item.pivot.y;
+    return ImVec2(item.pivot.x + dx * c + dy * s, item.pivot.y - dx * s + dy * c);
+  };
+  return {{turn(a.x, a.y), turn(b.x, a.y), turn(b.x, b.y), turn(a.x, b.y)}};
+}
+bool IsTurned(const UiItem& item) { return std::fabs(item.angle) > 0.01f; }
 
 }  // namespace
 
@@ -62,9 +77,20 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, TextureCache& textures) 
       ImVec2 a(r.x0, r.y0), b(r.x0 + (r.x1 - r.x0) * fill, r.y1);
       if (image->sprite && image->sprite->texture && !image->sprite->texture->rgba.empty()) {
         unsigned tex = textures.Get(image->sprite->texture);
-        dl->AddImage(TexId(tex), a, b, ImVec2(0, 0), ImVec2(fill, 1), Rgba(image->color, item.alpha, shade));
+        if (IsTurned(item)) {
+          Quad q = Turned(item, a, b);
+          dl->AddImageQuad(TexId(tex), q.p[0], q.p[1], q.p[2], q.p[3], ImVec2(0, 0), ImVec2(fill, 0), ImVec2(fill, 1),
+                           ImVec2(0, 1), Rgba(image->color, item.alpha, shade));
+        } else {
+          dl->AddImage(TexId(tex), a, b, ImVec2(0, 0), ImVec2(fill, 1), Rgba(image->color, item.alpha, shade));
+        }
       } else if (fill > 0) {
-        dl->AddRectFilled(a, b, Rgba(image->color, item.alpha, shade));
+        if (IsTurned(item)) {
+          Quad q = Turned(item, a, b);
+          dl->AddQuadFilled(q.p[0], q.p[1], q.p[2], q.p[3], Rgba(image->color, item.alpha, shade));
+        } else {
+          dl->AddRectFilled(a, b, Rgba(image->color, item.alpha, shade));
+        }
       }
     } else if (button && button->enabled()) {
       // A button with no image of its own still shows where it is.

@@ -245,11 +245,17 @@ void VehicleController::OnLateFrame() {
   Transform* models[3] = {frontWheelModel.Get(), rearLeftWheelModel.Get(), rearRightWheelModel.Get()};
   float dt = Engine::Current().deltaTime();
   float spin = forwardSpeed_ / 3.6f / std::max(wheelRadius, 0.01f) * kRad2Deg * dt;
+  if (!wheelBaseTaken_) {
+    wheelBaseTaken_ = true;
+    for (int i = 0; i < 3; ++i)
+      if (models[i]) wheelBase_[i] = models[i]->localRotation();
+  }
   for (int i = 0; i < 3; ++i) {
     if (!models[i]) continue;
     wheelSpin_[i] = std::fmod(wheelSpin_[i] + spin, 360.0f);
     float yaw = i == kFront ? steer_ : 0;
-    models[i]->setLocalRotation(Quat::Euler(wheelSpin_[i], yaw, 0));
+    models[i]->setLocalRotation(Quat::AngleAxis(yaw, Vec3::Up()) * Quat::AngleAxis(wheelSpin_[i], Vec3::Right()) *
+                                wheelBase_[i]);
   }
 }
 

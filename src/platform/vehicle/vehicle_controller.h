@@ -18,6 +18,7 @@
 
 #include "platform/assets/asset.h"
 #include "platform/core/component.h"
+#include "platform/math/quat.h"
 #include "platform/core/ref.h"
 #include "platform/math/vec.h"
 
@@ -104,6 +105,10 @@ class VehicleController : public Behaviour {
   int grounded_ = 0;
   int horns_ = 0;
   float wheelSpin_[3] = {0, 0, 0};
+  // Each wheel model's authored rotation (a cylinder laid on its side, say);
+  // steering and spin turn it about the vehicle's axes on top of that.
+  Quat wheelBase_[3];
+  bool wheelBaseTaken_ = false;
 };
 
 // A camera that trails its target from behind and above, turning after it
