@@ -49,9 +49,13 @@ void ControllerInputManager::Init() {
         "Warning: no main camera found. Third person character needs a Camera tagged \"MainCamera\", for "
         "camera-relative controls.");
   m_Character = gameObject().GetComponent<CharacterController>();
+  if (!m_Character)
+    engine::Log::Warning("ControllerInputManager on " + gameObject().name() + " has no CharacterController to move");
 }
 
 void ControllerInputManager::InputHandler() {
+  // A rig without a character would throw here and end the whole frame list.
+  if (!m_Character) return;
   if (!CanControl) {
     m_Character->Move(Vec3::Zero(), false);
     return;
