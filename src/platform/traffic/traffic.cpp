@@ -346,9 +346,10 @@ void TrafficSystem::Drive(float dt) {
 
 void TrafficSystem::OnPhysicsStep() {
   if (!started_) return;
+  // Drive first, so no car is left standing past the removal distance after a step.
+  Drive(Time::fixedDeltaTime());
   Despawn();
   SpawnAround();
-  Drive(Time::fixedDeltaTime());
 }
 
 }  // namespace engine
