@@ -316,7 +316,8 @@ void TrafficSystem::Drive(float dt) {
       if (toLine > -0.01f) {
         if (st == TrafficLightState::Red) mustStop = true;
         // On yellow, stop only when it can be done comfortably.
-        if (st == TrafficLightState::Yellow && toLine >= car->speed_ * car->speed_ / (2 * brake)) mustStop = true;
+        // (The margin keeps a car that is already braking for the line committed to it.)
+        if (st == TrafficLightState::Yellow && toLine + 0.25f >= car->speed_ * car->speed_ / (2 * brake)) mustStop = true;
       }
       if (mustStop) {
         allowed = std::min({allowed, stoppable(toLine), std::max(toLine, 0.0f) / dt});
