@@ -173,7 +173,8 @@ TEST_F(OnFoot, Jump_AirborneWithShortProbeUntilFalling_ThenLands) {
   EXPECT_FLOAT_EQ(Hero()->m_GroundCheckDistanceOffset, 0.1f);
   EXPECT_LT(StepUntil(180, [&] { return Hero()->m_IsGrounded; }), 180);
   EXPECT_NEAR(Hero()->transform().position().y, 0, 0.15f);
-  Step(2);
+  RunSeconds(1);
+  EXPECT_TRUE(Hero()->m_IsGrounded);
   EXPECT_EQ(Body()->constraints(), C::FreezeRotation | C::FreezePositionY);
 }
 
