@@ -28,7 +28,7 @@ constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxCorners = 512;
 constexpr int kMaxAgents = 256;
 constexpr uint32_t kCacheMagic = 0x4e564b52;  // "RKVN"
-constexpr uint32_t kCacheVersion = 2;
+constexpr uint32_t kCacheVersion = 3;  // bump when the bake pipeline changes
 const float kExtents[3] = {2.0f, 4.0f, 2.0f};
 
 struct CacheHeader {
@@ -317,8 +317,9 @@ static unsigned char* Bake(const BakeInput& in, const NavMeshSurface& s, int* ou
       rcMarkConvexPolyArea(&ctx, v.hull.data(), static_cast<int>(v.hull.size() / 3), v.hmin - s.agentMaxClimb, v.hmax,
                            RC_NULL_AREA, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) break;
-    if (!rcBuildDistanceField(&ctx, *chf)) break;
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) break;
+    // Monotone partitioning: several times quicker than watershed on a city
+    // this size, and its long strips suit roads and pavements.
+    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) break;
     cset = rcAllocContourSet();
     if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) break;
     pmesh = rcAllocPolyMesh();
