@@ -195,4 +195,20 @@ TEST_F(Navigation, Agent_WarpStopAndResume) {
   EXPECT_FALSE(agent->isOnNavMesh());
 }
 
+// An agent listed before the floor it stands on still finds the whole mesh:
+// nothing is baked while the scene is half enabled.
+TEST_F(Navigation, Agent_ListedBeforeItsFloor_BakesWithTheWholeScene) {
+  LoadJson(R"({"scene": "Order", "objects": [
+    {"id": 1, "name": "Walker", "position": [0, 0, 0], "components": [{"type": "NavMeshAgent"}]},
+    {"id": 2, "name": "Nav", "components": [{"type": "NavMeshSurface"}]},
+    {"id": 3, "name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]}]})");
+  auto* agent = Get<NavMeshAgent>("Walker");
+  agent->SetDestination({8, 0, 8});
+  Step(2);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+  EXPECT_EQ(world().buildCount(), 1);
+}
+
 }  // namespace

@@ -645,11 +645,9 @@ NavMeshAgent::~NavMeshAgent() {
     if (auto* w = e->FindModule<NavigationWorld>()) w->RemoveAgent(this);
 }
 
-void NavMeshAgent::OnEnable() {
-  auto& w = Engine::Current().Module<NavigationWorld>();
-  w.AddAgent(this);
-  w.AddToCrowd(this);
-}
+// Joins the crowd at the next frame: during a scene load the rest of the
+// walkable geometry may not be enabled yet, and a bake now would miss it.
+void NavMeshAgent::OnEnable() { Engine::Current().Module<NavigationWorld>().AddAgent(this); }
 
 void NavMeshAgent::OnDisable() {
   if (auto* w = Engine::Current().FindModule<NavigationWorld>()) w->RemoveAgent(this);
