@@ -166,6 +166,9 @@ def make_gameplay():
     s.obj("MainCamera", active=False, position=[0, 10, -12], rotation=[35, 0, 0], components=[comp("Camera")])
     s.set_fields("GameManager", "GameManager", Player=s.ref("Player"), Rikshaw=s.ref("Rikshaw"),
                  rcccamera=s.ref("RCCCamera"), maincamera=s.ref("MainCamera"))
+    # The ribbon leads from the rickshaw to whichever ride marker was enabled last.
+    s.obj("PathManager", components=[comp("PathManager", m_PlayerNode=s.ref("Rikshaw"), pathOffset=0.3, pathWidth=2,
+                                          pathMaterial=material((0.1, 0.6, 1, 0.8)), textreMode="Tile")])
 
     # ---------------------------------------------------------------- HUD
     hud = s.obj("HUD", layer=ui, components=[comp("Canvas", referenceResolution=[1280, 720]), comp("RectTransform")])
@@ -391,13 +394,13 @@ def make_gameplay():
     pick1 = s.ids[ride1 + "/Pickup"] = len(s.objects) + 1
     drop1_path = ride1 + "/Dropoff"
     s.ids[drop1_path] = len(s.objects) + 2
-    pick1 = volume("Pickup", ride1, [-20, 1, 40], extra=[comp("Indexset", index=0)],
+    pick1 = volume("Pickup", ride1, [-20, 1, 40], extra=[comp("Indexset", index=0), comp("PathTarget")],
                    enter=[s.call("PassengersManager", "Indexseter", {"ref": s.ids[ride1 + "/Pickup"]},
                                  "PassengersManager"),
                           s.call(hud, "Hinttext", "Asha is in: drive to the market", UI_),
                           s.call(drop1_path, "SetActive", True),
                           s.call(ride1 + "/Pickup", "SetActive", False)])
-    drop1 = volume("Dropoff", ride1, [-40, 1, 80], active=False, extra=[comp("Indexset", index=0)],
+    drop1 = volume("Dropoff", ride1, [-40, 1, 80], active=False, extra=[comp("Indexset", index=0), comp("PathTarget")],
                    enter=[s.call(drop1_path, "AssignEvents", component="ButtonEventsAssign")])
     s.comp(drop1, "ButtonEventsAssign", OnButtonClick=[
         s.call("MobileController", "addRating", component="MobileController"),
@@ -412,7 +415,7 @@ def make_gameplay():
         comp("RideData", Detailstring="Airport, and fast!", Namestring="Ravi",
              timepenalitystring="60 seconds", CrashpenaltyString="-10 coins per crash"),
         comp("EventTriggers")])
-    drop2 = volume("Dropoff", ride2, [40, 1, 100], extra=[comp("Indexset", index=1)],
+    drop2 = volume("Dropoff", ride2, [40, 1, 100], extra=[comp("Indexset", index=1), comp("PathTarget")],
                    enter=[s.call("Timer", "Timestop", component="Timer"),
                           s.call(client, "SetActive", False),
                           s.call(lvl, "ActivityComplete", 2.0, "Activity")])
@@ -466,7 +469,78 @@ def make_city():
             (-30, 100, 14, 15, 14, (0.8, 0.5, 0.5, 1)), (30, 110, 12, 20, 12, (0.75, 0.75, 0.75, 1))]):
         s.obj("Building" + str(i + 1), position=[x, h / 2, z], scale=[w, h, d], components=[
             comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material(c))])
+    s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"])])
+    add_traffic(s)
     return s
+
+
+def add_traffic(s):
+    """Lanes on the main road (x = 0) and the cross road (z = 80), keeping to
+    the left, lights at their junction, U-turns at the road ends, and the
+    starter that sets the traffic kit going around the rickshaw."""
+    stop = 6.5
+    far = {"N": 60, "S": 100, "E": 60, "W": 60}  # arm lengths from the junction (0, 80)
+    dirs = {"N": (0, 1), "S": (0, -1), "E": (1, 0), "W": (-1, 0)}
+    opposite = {"N": "S", "S": "N", "E": "W", "W": "E"}
+    left = {"N": "W", "S": "E", "E": "N", "W": "S"}
+
+    def P(h, t):
+        """The left-hand lane heading h, t metres past the junction centre."""
+        dx, dz = dirs[h]
+        lx, lz = -dz, dx
+        return [round(dx * t + lx * 2.5, 3), 0, round(80 + dz * t + lz * 2.5, 3)]
+
+    s.obj("Traffic", components=[comp("TrafficStarter", NumberOfVehicles=6, MinDistanceToAdd=60,
+                                      DistanceToRemove=120, YellowLightTime=3, GreenLightTime=10)])
+    lights = {}
+    for axis, phase, pos in (("NS", 0, [6, 0, 86]), ("EW", 1, [-6, 0, 74])):
+        path = s.obj("Light" + axis, "Traffic", position=pos)
+        lamps = {}
+        for k, (name, colour) in enumerate((("Red", (1, 0.1, 0.1, 1)), ("Yellow", (1, 0.85, 0.1, 1)),
+                                            ("Green", (0.1, 0.9, 0.2, 1)))):
+            lamps[name] = s.obj(name, path, position=[0, 4.2 - 0.45 * k, 0], scale=[0.35, 0.35, 0.35],
+                                components=[comp("MeshRenderer", mesh="Sphere", material=material(colour))])
+        s.comp(path, "TrafficLight", phase=phase, redLamp=s.ref(lamps["Red"]), yellowLamp=s.ref(lamps["Yellow"]),
+               greenLamp=s.ref(lamps["Green"]))
+        lights[axis] = path
+    ins, outs = {}, {}
+    for d in dirs:
+        h = opposite[d]  # traffic on arm d heads back to the junction this way
+        ins[d] = s.obj("In" + d, "Traffic", components=[comp("TrafficLane", points=[P(h, -far[d]), P(h, -stop)],
+                                                             light=s.ref(lights["NS" if d in "NS" else "EW"]))])
+        outs[d] = s.obj("Out" + d, "Traffic", components=[comp("TrafficLane", points=[P(d, stop), P(d, far[d])])])
+    for d in dirs:
+        h = opposite[d]
+        vias = []
+        for out in (h, left[h]):  # straight on, or the turn that crosses no oncoming lane
+            a, b = P(h, -stop), P(out, stop)
+            if out == h:
+                pts = [a, b]
+            else:
+                dx, dz = dirs[h]
+                k = (b[0] - a[0]) * dx + (b[2] - a[2]) * dz
+                corner = [a[0] + dx * k, 0, a[2] + dz * k]
+                pts = [[round((1 - t) ** 2 * a[q] + 2 * (1 - t) * t * corner[q] + t * t * b[q], 3) for q in range(3)]
+                       for t in [i / 6 for i in range(7)]]
+            via = s.obj("Via" + d + out, "Traffic", components=[comp("TrafficLane", points=pts, spawn=False,
+                                                                     next=[s.ref(outs[out])])])
+            vias.append(s.ref(via))
+        s.set_fields(ins[d], "TrafficLane", next=vias)
+        # At the road's end a U-turn brings cars back toward the junction.
+        o, i0 = P(d, far[d]), P(h, -far[d])
+        dx, dz = dirs[d]
+        mid = [round((o[0] + i0[0]) / 2 + dx * 4, 3), 0, round((o[2] + i0[2]) / 2 + dz * 4, 3)]
+        turn = s.obj("UTurn" + d, "Traffic", components=[comp("TrafficLane", points=[o, mid, i0], spawn=False,
+                                                              speedLimit=4, next=[s.ref(ins[d])])])
+        s.set_fields(outs[d], "TrafficLane", next=[s.ref(turn)])
+    templates = []
+    for k, colour in enumerate([(0.8, 0.1, 0.1, 1), (0.95, 0.95, 0.95, 1)]):
+        car = s.obj("Car%d" % (k + 1), "Traffic", active=False, tag="Car", layer="Traffic", components=[
+            comp("BoxCollider", center=[0, 0.75, 0], size=[1.8, 1.5, 4.2]), comp("TrafficCar")])
+        s.obj("Body", car, position=[0, 0.75, 0], scale=[1.8, 1.5, 4.2],
+              components=[comp("MeshRenderer", mesh="Box", material=material(colour))])
+        templates.append(s.ref(car))
+    s.set_fields("Traffic", "TrafficStarter", VehiclePool=templates)
 
 
 if __name__ == "__main__":

@@ -1,202 +1,233 @@
 #!/usr/bin/env python3
-"""Writes the desktop frontend's test city: a few blocks of roads and
-buildings, the rickshaw with a chase camera, a light, and a HUD with a pause
-button, a horn button, a fuel slider and a pause panel. The frontend tests
-and screenshots use it until the levels bring the real city.
+"""Writes assets/scenes/test_city.json: a 4x4 grid of junctions 50 m apart
+(nine blocks with pavements and buildings), traffic lanes with lights at
+every junction, the rickshaw, the on-foot player, two walkers and a route
+target. Also writes the walkers' state machine under assets/characters/.
 
-usage: tools/make_test_city.py > tests/desktop/fixtures/test_city.json
-"""
+Traffic keeps to the left. Lanes run from a junction's exit to the next
+junction's stop line; connectors through a junction go straight, turn left,
+or turn right where no oncoming approach exists (so a green never crosses
+another green)."""
+
 import json
-import random
+import os
+import sys
 
-random.seed(7)
-objects = []
-next_id = [1]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_gameplay_scenes import Scene, comp, material  # noqa: E402
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-def obj(name, parent=None, **keys):
-    o = {"id": next_id[0], "name": name}
-    next_id[0] += 1
-    if parent is not None:
-        o["parent"] = parent
-    o.update(keys)
-    objects.append(o)
-    return o["id"]
-
-
-def mesh(kind, color, texture=None):
-    fields = {"color": color}
-    if texture:
-        fields["mainTexture"] = {"asset": texture}
-    return {"type": "MeshRenderer", "fields": {"mesh": kind, "material": {"new": "Material", "fields": fields}}}
+N = 4            # junctions per side
+SPACING = 50.0   # metres between junction centres
+ROAD_HALF = 5.0  # half road width
+LANE = 2.5       # lane centre from the road's middle
+STOP = 6.5       # stop line from the junction centre
+PAVEMENT = 3.0
+DIRS = {"N": (0, 1), "S": (0, -1), "E": (1, 0), "W": (-1, 0)}
 
 
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
-                                                "anchoredPosition": list(pos), "sizeDelta": list(size),
-                                                "pivot": list(pivot)}}
+def left_of(d):
+    # Left-handed axes, +Y up: the left of +Z is -X, the left of +X is +Z.
+    dx, dz = d
+    return (-dz, dx)
 
 
-# ---- world
-world = obj("World")
-obj("Sun", world, rotation=[50, -30, 0],
-    components=[{"type": "Light", "fields": {"color": [1, 0.95, 0.85, 1], "intensity": 0.9}}])
-obj("Ground", world, layer="Ground", position=[0, 0, 0], scale=[12, 1, 12],
-    components=[mesh("Plane", [0.42, 0.6, 0.33, 1])])
+def lane_point(cx, cz, d, along):
+    """A point of the lane heading d, `along` metres from junction (cx, cz)."""
+    lx, lz = left_of(d)
+    return [round(cx + d[0] * along + lx * LANE, 3), 0.0, round(cz + d[1] * along + lz * LANE, 3)]
 
-block = 24
-# Roads in short pieces, so the painted texture keeps its proportions.
-for i in range(-2, 3):
-    x = i * block
-    for s in range(-10, 10):
-        obj("RoadNS", world, layer="Ground", position=[x, 0.02, s * 6 + 3], scale=[7, 0.04, 6],
-            components=[mesh("Box", [1, 1, 1, 1], "textures/road.png")])
-    obj("RoadEW%d" % i, world, layer="Ground", position=[0, 0.021, x], scale=[120, 0.04, 7],
-        components=[mesh("Box", [0.3, 0.3, 0.32, 1])])
 
-palette = [[0.85, 0.55, 0.35, 1], [0.9, 0.85, 0.7, 1], [0.6, 0.7, 0.85, 1], [0.95, 0.7, 0.6, 1],
-           [0.7, 0.55, 0.75, 1], [0.8, 0.8, 0.8, 1]]
-for i in range(-2, 2):
-    for j in range(-2, 2):
-        cx, cz = i * block + block / 2, j * block + block / 2
-        for k in range(4):
-            w, d = random.uniform(5, 8), random.uniform(5, 8)
-            h = random.uniform(4, 16)
-            ox, oz = (-1 if k % 2 == 0 else 1) * 4.5, (-1 if k < 2 else 1) * 4.5
-            obj("Building", world, position=[cx + ox, h / 2, cz + oz], scale=[w, h, d],
-                components=[mesh("Box", random.choice(palette)), {"type": "BoxCollider"}])
-        obj("TreeTrunk", world, position=[cx, 1, cz], scale=[0.4, 1, 0.4],
-            components=[mesh("Cylinder", [0.45, 0.3, 0.2, 1]), {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}])
-        obj("TreeTop", world, position=[cx, 2.8, cz], scale=[2.6, 2.6, 2.6],
-            components=[mesh("Sphere", [0.25, 0.55, 0.25, 1])])
+def junction(i, j):
+    return (i * SPACING, j * SPACING)
 
-# ---- the rickshaw of the vehicle kit, facing +Z on the north-south road at x = 0
-obj("GroundCollider", world, layer="Ground", position=[0, -0.5, 0],
-    components=[{"type": "BoxCollider", "fields": {"size": [240, 1, 240]}}])
-rick = next_id[0]
-wheels = [rick + 5, rick + 7, rick + 9]  # checked below, once they exist
-obj("Rickshaw", tag="Player", layer="Vehicle", position=[0, 0.3, -8],
-    components=[{"type": "Rigidbody", "fields": {"mass": 400, "centerOfMass": [0, 0.35, 0.1], "angularDrag": 0.5}},
-                {"type": "BoxCollider", "fields": {"center": [0, 0.95, 0], "size": [1.3, 0.9, 2.4]}},
-                {"type": "VehicleController", "fields": {
-                    "frontWheelModel": {"ref": wheels[0]}, "rearLeftWheelModel": {"ref": wheels[1]},
-                    "rearRightWheelModel": {"ref": wheels[2]}, "hornClip": {"asset": "sounds/horn.wav"}}},
-                {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1}}])
-obj("Body", rick, position=[0, 0.75, 0.1], scale=[1.3, 0.6, 2.4], components=[mesh("Box", [0.1, 0.55, 0.2, 1])])
-obj("Cabin", rick, position=[0, 1.4, -0.3], scale=[1.25, 0.8, 1.6], components=[mesh("Box", [0.95, 0.8, 0.1, 1])])
-obj("Roof", rick, position=[0, 1.9, -0.2], scale=[1.4, 0.12, 2.0], components=[mesh("Box", [0.1, 0.1, 0.1, 1])])
-obj("Windscreen", rick, position=[0, 1.45, 0.55], scale=[1.1, 0.6, 0.05],
-    components=[mesh("Box", [0.7, 0.85, 0.95, 0.55])])
-# The kit turns each wheel object (spin and steering); the tyre inside keeps its own roll onto its side.
-planned, wheels = wheels, []
-for name, pos in (("FrontWheel", [0, 0.26, 1.0]), ("RearLeftWheel", [-0.6, 0.26, -0.8]),
-                  ("RearRightWheel", [0.6, 0.26, -0.8])):
-    w = obj(name, rick, position=pos)
-    wheels.append(w)
-    obj("Tyre", w, rotation=[0, 0, 90], scale=[0.52, 0.12, 0.52], components=[mesh("Cylinder", [0.08, 0.08, 0.08, 1])])
-assert wheels == planned, (wheels, planned)
-obj("Headlight", rick, position=[0, 0.95, 1.31], scale=[0.3, 0.3, 0.05], components=[mesh("Sphere", [1, 1, 0.8, 1])])
-obj("DriverHead", rick, position=[0, 1.65, 0.1], scale=[0.35, 0.35, 0.35],
-    components=[mesh("Sphere", [0.75, 0.55, 0.4, 1])])
-obj("EngineSound", rick, components=[{"type": "AudioSource", "fields": {
-    "clip": {"asset": "sounds/engine_loop.wav"}, "loop": True, "volume": 0.3, "spatialBlend": 1}}])
-obj("Exhaust", rick, position=[0.45, 0.45, -1.3], rotation=[0, 180, 0],
-    components=[{"type": "ParticleSystem", "fields": {
-        "rateOverTime": 18, "startLifetime": 1.2, "startSpeed": 1.2, "startSize": 0.35, "coneAngle": 20,
-        "startColor": [0.55, 0.55, 0.55, 0.55], "gravityModifier": -0.05}}])
 
-# The guidance ribbon: its object looks down, so with TransformZ alignment it lies flat on the road.
-ribbon = [[0, 0.08, -5]]
-for k in range(1, 8):
-    ribbon.append([0, 0.08, -5 + k * 3])
-for k in range(1, 8):
-    ribbon.append([k * 3, 0.08, 16 + 0.4 * k])
-obj("GuideRibbon", layer="Path", rotation=[90, 0, 0],
-    components=[{"type": "LineRenderer", "fields": {
-        "positions": ribbon, "startWidth": 1.4, "endWidth": 1.4, "alignment": "TransformZ",
-        "startColor": [0.1, 0.85, 1, 0.85], "endColor": [0.1, 0.5, 1, 0.85]}}])
+def inside(i, j):
+    return 0 <= i < N and 0 <= j < N
 
-obj("Main Camera", tag="MainCamera", position=[0, 3, -15], rotation=[10, 0, 0],
-    components=[{"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 400,
-                                              "backgroundColor": [0.55, 0.75, 0.95, 1],
-                                              "cullingMask": ["Default", "TransparentFX", "Water", "Ground",
-                                                              "Vehicle", "Traffic", "Character", "Path"]}},
-                {"type": "AudioListener"},
-                {"type": "ChaseCamera", "fields": {"target": {"ref": rick}, "distance": 7, "height": 3}}])
-# A marker on the "Path" layer: shown by the main camera, hidden when a camera leaves the layer out.
-obj("RouteMarker", layer="Path", position=[0, 0.06, 6], scale=[1.5, 0.05, 1.5],
-    components=[mesh("Cylinder", [0.1, 0.6, 1.0, 1])])
 
-# ---- HUD
-canvas = obj("HUD", layer="UI", components=[{"type": "Canvas"}, {"type": "RectTransform"}])
-status = obj("HornStatus", canvas, layer="UI",
-             components=[rect((0.5, 1), (0.5, 1), (0, -40), (600, 50)),
-                         {"type": "Text", "fields": {"text": "Drive safe", "fontSize": 30,
-                                                     "color": [1, 1, 1, 1]}}])
-panel = None  # filled below; the pause button needs its id
-pause_id = next_id[0]
-obj("PauseButton", canvas, layer="UI",
-    components=[rect((1, 1), (1, 1), (-60, -60), (90, 90)),
-                {"type": "Image", "fields": {"color": [0.15, 0.15, 0.2, 0.85]}},
-                {"type": "Button", "fields": {"onClick": [{"target": pause_id + 16, "method": "SetActive", "arg": True}]}}])
-obj("Label", pause_id, layer="UI",
-    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "II", "fontSize": 40, "color": [1, 1, 1, 1]}}])
-horn = obj("HornButton", canvas, layer="UI",
-           components=[rect((1, 0), (1, 0), (-110, 110), (160, 160)),
-                       {"type": "Image", "fields": {"color": [0.95, 0.6, 0.1, 0.9]}},
-                       {"type": "Button", "fields": {"onClick": [
-                           {"target": status, "component": "Text", "method": "set_text", "arg": "Horn!"},
-                           {"target": rick, "component": "VehicleController", "method": "Horn"}]}}])
-obj("Label", horn, layer="UI",
-    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "HORN", "fontSize": 32, "color": [1, 1, 1, 1]}}])
-locked = obj("LockedButton", canvas, layer="UI",
-             components=[rect((0, 1), (0, 1), (90, -170), (140, 80)),
-                         {"type": "Image", "fields": {"color": [0.2, 0.5, 0.9, 0.9]}},
-                         {"type": "Button", "fields": {"interactable": False, "onClick": [
-                             {"target": status, "component": "Text", "method": "set_text", "arg": "Locked pressed"}]}}])
-obj("Label", locked, layer="UI",
-    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "TURBO", "fontSize": 28, "color": [1, 1, 1, 1]}}])
-# An on-screen pedal of the touch-input kit: held while the pointer is down on it.
-throttle = obj("ThrottleButton", canvas, layer="UI",
-               components=[rect((1, 0), (1, 0), (-290, 90), (140, 120)),
-                           {"type": "Image", "fields": {"color": [0.2, 0.75, 0.3, 0.9]}},
-                           {"type": "TouchButton", "fields": {"axis": "Vertical", "axisValue": 1}},
-                           {"type": "Button", "fields": {"onClick": [
-                               {"target": status, "component": "Text", "method": "set_text",
-                                "arg": "Throttle clicked"}]}}])
-obj("Label", throttle, layer="UI",
-    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "GO", "fontSize": 32, "color": [1, 1, 1, 1]}}])
-for name, label, axis, value, x in (("BrakeButton", "STOP", "Vertical", -1, -450),
-                                    ("SteerLeft", "<", "Horizontal", -1, 90), ("SteerRight", ">", "Horizontal", 1, 250)):
-    anchor = (1, 0) if x < 0 else (0, 0)
-    b = obj(name, canvas, layer="UI",
-            components=[rect(anchor, anchor, (x, 90), (140, 120)),
-                        {"type": "Image", "fields": {"color": [0.25, 0.25, 0.3, 0.8]}},
-                        {"type": "TouchButton", "fields": {"axis": axis, "axisValue": value}},
-                        {"type": "Button"}])
-    obj("Label", b, layer="UI",
-        components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": label, "fontSize": 36,
-                                                                        "color": [1, 1, 1, 1]}}])
-fuel = obj("Fuel", canvas, layer="UI",
-           components=[rect((0, 1), (0, 1), (170, -40), (280, 26)),
-                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 65, "interactable": False}}])
-obj("FuelLabel", canvas, layer="UI",
-    components=[rect((0, 1), (0, 1), (170, -75), (280, 30)),
-                {"type": "Text", "fields": {"text": "Fuel", "fontSize": 22, "color": [1, 1, 1, 1],
-                                            "alignment": "MiddleLeft"}}])
-assert next_id[0] == pause_id + 16, next_id[0] - pause_id
-obj("PausePanel", canvas, layer="UI", active=False,
-    components=[rect((0, 0), (1, 1)), {"type": "Image", "fields": {"color": [0, 0, 0, 0.6]}},
-                {"type": "CanvasGroup", "fields": {"alpha": 1}}])
-panel = pause_id + 16
-obj("Title", panel, layer="UI",
-    components=[rect((0.5, 0.5), (0.5, 0.5), (0, 120), (600, 90)),
-                {"type": "Text", "fields": {"text": "Paused", "fontSize": 64, "color": [1, 1, 1, 1]}}])
-resume = obj("ResumeButton", panel, layer="UI",
-             components=[rect((0.5, 0.5), (0.5, 0.5), (0, -20), (320, 90)),
-                         {"type": "Image", "fields": {"color": [0.2, 0.7, 0.3, 1]}},
-                         {"type": "Button", "fields": {"onClick": [{"target": panel, "method": "SetActive", "arg": False}]}}])
-obj("Label", resume, layer="UI",
-    components=[rect((0, 0), (1, 1)), {"type": "Text", "fields": {"text": "Resume", "fontSize": 36, "color": [1, 1, 1, 1]}}])
+def animator_controller():
+    floats = ["Walk", "Turn", "Run", "JumpHeight", "JumpForward", "AngleDeltaRad"]
+    bools = ["OnGround", "CanMove", "Jumping", "Interacting"]
+    return {
+        "parameters": [{"name": n, "type": "Float"} for n in floats] +
+                      [{"name": n, "type": "Bool"} for n in bools],
+        "defaultState": "Grounded",
+        "states": [{"name": "Grounded", "length": 1, "loop": True},
+                   {"name": "Jump", "length": 0.8, "loop": False},
+                   {"name": "Land", "length": 0.3, "loop": False},
+                   {"name": "RunLand", "length": 0.3, "loop": False}],
+        "transitions": [{"from": "Land", "to": "Grounded", "hasExitTime": True, "exitTime": 1, "duration": 0.1},
+                        {"from": "RunLand", "to": "Grounded", "hasExitTime": True, "exitTime": 1, "duration": 0.1}],
+    }
 
-print(json.dumps({"scene": "TestCity", "objects": objects}, indent=1))
+
+GROUNDER = {"new": "Grounder", "fields": {
+    "GroundCheckOffset": [[0.15, 0, 0.15], [-0.15, 0, 0.15], [0.15, 0, -0.15], [-0.15, 0, -0.15]]}}
+
+
+def character(s, name, position, player=False, target=None):
+    fields = dict(UseRootMotion=False, m_Grounder=GROUNDER, GroundMask=["Ground"], ForwardMask=["Default"],
+                  ForwarCastHeight=0.5, ForwarCastDistance=0.6)
+    comps = [comp("Rigidbody", mass=60),
+             comp("CapsuleCollider", center=[0, 0.9, 0], radius=0.3, height=1.8),
+             comp("Animator", controller={"asset": "characters/walker.animator.json"}),
+             comp("CharacterController", **fields)]
+    if player:
+        comps.append(comp("ControllerInputManager"))
+    else:
+        comps.append(comp("AIController", StoppingDistance=2))
+    s.obj(name, tag="Player" if player else None, layer="Character", position=position, components=comps)
+    s.obj("Model", name, position=[0, 0.9, 0], scale=[0.5, 1.8, 0.5],
+          components=[comp("MeshRenderer", mesh="Capsule",
+                           material=material((0.9, 0.4, 0.2, 1) if player else (0.3, 0.4, 0.9, 1)))])
+    if not player:
+        s.obj("Agent", name, components=[comp("NavMeshAgent", speed=1.6, radius=0.35, height=1.8)])
+    return name
+
+
+def make_test_city():
+    s = Scene("TestCity")
+    # First: behaviours register with these as they are enabled.
+    s.obj("GameManager", components=[comp("GameManager")])
+    s.obj("CameraManager", components=[comp("CameraManager")])
+    span = (N - 1) * SPACING
+    mid = span / 2
+    s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"])])
+    s.obj("Ground", layer="Ground", position=[mid, -0.5, mid], components=[
+        comp("BoxCollider", size=[span + 40, 1, span + 40]),
+        comp("MeshRenderer", mesh="Box", material=material((0.33, 0.33, 0.36, 1)))])
+
+    # Blocks: a raised pavement all round, a building inside it.
+    colours = [(0.85, 0.6, 0.4, 1), (0.7, 0.7, 0.85, 1), (0.9, 0.85, 0.6, 1), (0.6, 0.75, 0.7, 1)]
+    s.obj("Blocks")
+    for i in range(N - 1):
+        for j in range(N - 1):
+            cx, cz = (i + 0.5) * SPACING, (j + 0.5) * SPACING
+            size = SPACING - 2 * ROAD_HALF
+            inner = size - 2 * PAVEMENT
+            h = 10 + 4 * ((i + 2 * j) % 3)
+            name = "Block%d%d" % (i, j)
+            s.obj(name, "Blocks", position=[cx, 0, cz])
+            s.obj("Pavement", "Blocks/" + name, layer="Ground", position=[0, 0.075, 0], components=[
+                comp("BoxCollider", size=[size, 0.15, size]),
+                comp("MeshRenderer", mesh="Box", material=material((0.6, 0.6, 0.6, 1)))])
+            s.obj("Building", "Blocks/" + name, position=[0, h / 2 + 0.15, 0], scale=[inner, h, inner], components=[
+                comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material(colours[(i + j) % 4]))])
+
+    # Lights: per junction one for the north-south approaches (phase 0), one for east-west (phase 1).
+    s.obj("Junctions")
+    lights = {}
+    for i in range(N):
+        for j in range(N):
+            cx, cz = junction(i, j)
+            jn = "J%d%d" % (i, j)
+            s.obj(jn, "Junctions", position=[cx, 0, cz])
+            for axis, phase, offset in (("NS", 0, [ROAD_HALF + 0.8, 0, ROAD_HALF + 0.8]),
+                                        ("EW", 1, [-ROAD_HALF - 0.8, 0, -ROAD_HALF - 0.8])):
+                path = s.obj("Light" + axis, "Junctions/" + jn, position=offset)
+                lamps = {}
+                for k, (lamp, colour) in enumerate((("Red", (1, 0.1, 0.1, 1)), ("Yellow", (1, 0.85, 0.1, 1)),
+                                                    ("Green", (0.1, 0.9, 0.2, 1)))):
+                    lamps[lamp] = s.obj(lamp, path, position=[0, 4.2 - 0.45 * k, 0], scale=[0.35, 0.35, 0.35],
+                                        components=[comp("MeshRenderer", mesh="Sphere", material=material(colour))])
+                s.comp(path, "TrafficLight", phase=phase, redLamp=s.ref(lamps["Red"]),
+                       yellowLamp=s.ref(lamps["Yellow"]), greenLamp=s.ref(lamps["Green"]))
+                lights[(i, j, axis)] = path
+
+    # Lanes between neighbouring junctions, then the connectors through each junction.
+    s.obj("Lanes")
+    roads = {}
+    for i in range(N):
+        for j in range(N):
+            for dn, d in DIRS.items():
+                ni, nj = i + d[0], j + d[1]
+                if not inside(ni, nj):
+                    continue
+                a, b = junction(i, j), junction(ni, nj)
+                name = "Road_%d%d_%s" % (i, j, dn)
+                pts = [lane_point(a[0], a[1], d, STOP), lane_point(b[0], b[1], d, -STOP)]
+                axis = "NS" if dn in "NS" else "EW"
+                roads[(i, j, dn)] = s.obj(name, "Lanes", components=[
+                    comp("TrafficLane", points=pts, light=s.ref(lights[(ni, nj, axis)]))])
+    nexts = {k: [] for k in roads}
+    turns = {"N": ("W", "E"), "S": ("E", "W"), "E": ("N", "S"), "W": ("S", "N")}  # (left, right)
+    opposite = {"N": "S", "S": "N", "E": "W", "W": "E"}
+    for (i, j, dn), lane in roads.items():
+        d = DIRS[dn]
+        ti, tj = i + d[0], j + d[1]  # the junction this lane arrives at
+        cx, cz = junction(ti, tj)
+        # Oncoming traffic arrives from the junction beyond ours, heading the other way.
+        oncoming = (ti + d[0], tj + d[1], opposite[dn]) in roads
+        options = [dn, turns[dn][0]] + ([] if oncoming else [turns[dn][1]])
+        for out in options:
+            if (ti, tj, out) not in roads:
+                continue
+            o = DIRS[out]
+            start = lane_point(cx, cz, d, -STOP)
+            end = lane_point(cx, cz, o, STOP)
+            if out == dn:
+                pts = [start, end]
+            else:
+                # Quadratic curve through the corner where the two lane lines meet.
+                corner = [start[0] + d[0] * abs((end[0] - start[0]) * d[0] + (end[2] - start[2]) * d[1]), 0.0,
+                          start[2] + d[1] * abs((end[0] - start[0]) * d[0] + (end[2] - start[2]) * d[1])]
+                pts = []
+                for k in range(7):
+                    t = k / 6
+                    pts.append([round((1 - t) ** 2 * start[q] + 2 * (1 - t) * t * corner[q] + t * t * end[q], 3)
+                                for q in range(3)])
+            name = "Via_%d%d_%s%s" % (ti, tj, dn, out)
+            via = s.obj(name, "Lanes", components=[
+                comp("TrafficLane", points=pts, spawn=False, speedLimit=7 if out != dn else 11,
+                     next=[s.ref(roads[(ti, tj, out)])])])
+            nexts[(i, j, dn)].append(s.ref(via))
+    for key, refs in nexts.items():
+        s.set_fields(roads[key], "TrafficLane", next=refs)
+
+    # Car templates for the pool (inactive; the kit copies them).
+    s.obj("CarTemplates")
+    for k, colour in enumerate([(0.8, 0.1, 0.1, 1), (0.1, 0.3, 0.8, 1), (0.9, 0.9, 0.9, 1)]):
+        car = s.obj("Car%d" % (k + 1), "CarTemplates", active=False, tag="Car", layer="Traffic", components=[
+            comp("BoxCollider", center=[0, 0.75, 0], size=[1.8, 1.5, 4.2]), comp("TrafficCar")])
+        s.obj("Body", car, position=[0, 0.75, 0], scale=[1.8, 1.5, 4.2],
+              components=[comp("MeshRenderer", mesh="Box", material=material(colour))])
+
+    # The rickshaw waits on the lane heading north out of junction (1, 0).
+    start = lane_point(SPACING, 0, DIRS["N"], 12)
+    s.obj("Rikshaw", tag="Player", layer="Vehicle", position=[start[0], 0.3, start[2]], components=[
+        comp("Rigidbody", mass=400, centerOfMass=[0, 0.35, 0.1], angularDrag=0.5),
+        comp("BoxCollider", center=[0, 0.95, 0], size=[1.3, 0.9, 2.4]),
+        comp("VehicleController")])
+    s.obj("Body", "Rikshaw", position=[0, 1.05, 0], scale=[1.3, 1.1, 2.4],
+          components=[comp("MeshRenderer", mesh="Box", material=material((0.1, 0.55, 0.2, 1)))])
+    s.obj("Camera", tag="MainCamera", position=[start[0], 3, start[2] - 7], rotation=[12, 0, 0], components=[
+        comp("Camera", fieldOfView=60), comp("AudioListener"), comp("ChaseCamera", target=s.ref("Rikshaw"))])
+
+    # On the pavement west of the start road; one walker on the same side, one across the road.
+    character(s, "Player", [SPACING - ROAD_HALF - 1.5, 0.15, 25], player=True)
+    character(s, "Walker1", [SPACING - ROAD_HALF - 1.5, 0.15, 40])
+    character(s, "Walker2", [SPACING + ROAD_HALF + 1.5, 0.15, 33])
+
+    s.set_fields("GameManager", "GameManager", Player=s.ref("Player"), Rikshaw=s.ref("Rikshaw"))
+    s.set_fields("CameraManager", "CameraManager", CameraBrain=s.ref("Camera"))
+    s.obj("Traffic", components=[comp("TrafficStarter", NumberOfVehicles=30,
+                                      VehiclePool=[s.ref("CarTemplates/Car%d" % (k + 1)) for k in range(3)],
+                                      MinDistanceToAdd=30, DistanceToRemove=110, YellowLightTime=3,
+                                      GreenLightTime=10)])
+    s.obj("PathManager", components=[comp("PathManager", m_PlayerNode=s.ref("Rikshaw"), pathOffset=0.3, pathWidth=2,
+                                          pathMaterial=material((0.1, 0.6, 1, 0.8)), textreMode="Tile")])
+    s.obj("Minimap", components=[comp("LineRenderer", startWidth=4, endWidth=4),
+                                 comp("Minimap", NavObj=s.ref("Rikshaw"))])
+    # The target: the far side of the block north-east of the start, beside the road.
+    tx, tz = lane_point(2 * SPACING, SPACING, DIRS["S"], 20)[0], lane_point(2 * SPACING, SPACING, DIRS["S"], 20)[2]
+    s.obj("RouteTarget", position=[tx, 0, tz], components=[comp("PathTarget")])
+    return s
+
+
+if __name__ == "__main__":
+    with open(os.path.join(ROOT, "assets", "characters", "walker.animator.json"), "w") as f:
+        json.dump(animator_controller(), f, indent=2)
+        f.write("\n")
+    make_test_city().write(os.path.join(ROOT, "assets", "scenes", "test_city.json"))

@@ -478,7 +478,8 @@ int Scenario::Execute(engine::Engine& e, const Command& c, const engine::LogCapt
         std::string key = rest.substr(1, next == std::string::npos ? std::string::npos : next - 1);
         const Value* sub = v.find(key);
         if (!sub) return fail("no field " + key + " in " + Describe(v));
-        v = *sub;
+        Value inner = *sub;  // a copy first: assigning a part of v to v frees it mid-copy
+        v = std::move(inner);
         rest = next == std::string::npos ? "" : rest.substr(next);
       } else {
         size_t close = rest.find(']');
@@ -486,7 +487,8 @@ int Scenario::Execute(engine::Engine& e, const Command& c, const engine::LogCapt
         if (close == std::string::npos || !ParseNumber(rest.substr(1, close - 1), &idx) || !v.isArray() ||
             idx < 0 || idx >= static_cast<double>(v.asArray().size()))
           return fail("no element " + rest.substr(0, close + 1) + " in " + Describe(v));
-        v = v.asArray()[static_cast<size_t>(idx)];
+        Value element = v.asArray()[static_cast<size_t>(idx)];
+        v = std::move(element);
         rest = rest.substr(close + 1);
       }
     }

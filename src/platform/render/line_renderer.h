@@ -7,10 +7,17 @@
 
 #include "platform/assets/asset.h"
 #include "platform/core/component.h"
+#include "platform/core/type_builder_fwd.h"
 
 namespace engine {
 
 enum class LineTextureMode { Stretch, Tile, DistributePerSegment, RepeatPerSegment };
+}  // namespace engine
+
+// Here rather than in the .cpp: game components carry a texture mode too.
+RK_ENUM(engine::LineTextureMode, {{"Stretch", 0}, {"Tile", 1}, {"DistributePerSegment", 2}, {"RepeatPerSegment", 3}})
+
+namespace engine {
 enum class LineAlignment { View, TransformZ };
 enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 

@@ -7,7 +7,6 @@
 
 RK_ENUM(engine::PrimitiveMesh, {{"None", 0}, {"Box", 1}, {"Cylinder", 2}, {"Plane", 3}, {"Capsule", 4}, {"Sphere", 5}, {"Quad", 6}})
 
-RK_ENUM(engine::LineTextureMode, {{"Stretch", 0}, {"Tile", 1}, {"DistributePerSegment", 2}, {"RepeatPerSegment", 3}})
 RK_ENUM(engine::LineAlignment, {{"View", 0}, {"TransformZ", 1}})
 RK_ENUM(engine::ShadowCastingMode, {{"Off", 0}, {"On", 1}, {"TwoSided", 2}, {"ShadowsOnly", 3}})
 

@@ -1,0 +1,33 @@
+#pragma once
+// Starts the road-traffic kit around the rickshaw once the scene's
+// GameManager exists (the environment scene may come before it).
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+
+namespace engine {
+class GameObject;
+class TrafficSystem;
+}  // namespace engine
+
+class TrafficStarter : public engine::Behaviour {
+ public:
+  RK_COMPONENT(TrafficStarter, engine::Behaviour)
+
+  int NumberOfVehicles = 20;
+  std::vector<engine::Ref<engine::GameObject>> VehiclePool;  // car templates
+  float MinDistanceToAdd = 40;
+  float DistanceToRemove = 120;
+  float YellowLightTime = 3;
+  float GreenLightTime = 10;
+
+  engine::Ref<engine::TrafficSystem> traffic() const { return Traffic; }
+
+ private:
+  void OnStart() override;
+  engine::Sequence WaitForGameManager();
+
+  engine::Ref<engine::TrafficSystem> Traffic;
+};

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/navigation/nav_mesh.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/navigation.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+// A 40 m square of ground with a 10 m block in the middle and a wall that
+// closes off a pocket in one corner.
+const char* kYard = R"({"scene": "Yard", "objects": [
+  {"id": 1, "name": "Nav", "components": [{"type": "NavMeshSurface"}]},
+  {"id": 2, "name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+   "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
+  {"id": 3, "name": "Block", "position": [0, 5, 0],
+   "components": [{"type": "BoxCollider", "fields": {"size": [10, 10, 10]}}]},
+  {"id": 4, "name": "PocketWallA", "position": [14, 2, 16],
+   "components": [{"type": "BoxCollider", "fields": {"size": [1, 4, 9]}}]},
+  {"id": 5, "name": "PocketWallB", "position": [16.5, 2, 11.5],
+   "components": [{"type": "BoxCollider", "fields": {"size": [6, 4, 1]}}]},
+  {"id": 6, "name": "Crate", "position": [-15, 0.5, -15],
+   "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}, {"type": "Rigidbody"}]},
+  {"id": 7, "name": "Pad", "position": [-15, 0.5, 15],
+   "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 1, 2]}}]}
+]})";
+
+class Navigation : public EngineTest {
+ protected:
+  NavigationWorld& world() { return eng->Module<NavigationWorld>(); }
+};
+
+TEST_F(Navigation, PathAroundBlock_HasCornersAtBlockEdges) {
+  LoadJson(kYard);
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -12}, {0, 0, 12}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  ASSERT_GE(path.corners.size(), 3u);
+  EXPECT_NEAR(path.corners.front().z, -12, 0.3);
+  EXPECT_NEAR(path.corners.back().z, 12, 0.3);
+  // The inner corners pass beside the block, never through it.
+  for (size_t i = 1; i + 1 < path.corners.size(); ++i) {
+    Vec3 c = path.corners[i];
+    EXPECT_TRUE(std::fabs(c.x) >= 5 || std::fabs(c.z) >= 5) << c.x << "," << c.z;
+    EXPECT_NEAR(c.y, 0, 0.3);
+  }
+}
+
+TEST_F(Navigation, Queries_CompletePartialAndNone) {
+  LoadJson(kYard);
+  struct Case {
+    const char* name;
+    Vec3 from, to;
+    bool found;
+    NavMeshPathStatus status;
+  };
+  const Case cases[] = {
+      {"open ground", {-15, 0, -10}, {-15, 0, 10}, true, NavMeshPathStatus::PathComplete},
+      {"into the walled pocket", {-15, 0, -10}, {17, 0, 16}, true, NavMeshPathStatus::PathPartial},
+      {"target far off the mesh", {-15, 0, -10}, {100, 0, 100}, false, NavMeshPathStatus::PathInvalid},
+      {"start far off the mesh", {0, 50, 100}, {0, 0, -15}, false, NavMeshPathStatus::PathInvalid},
+  };
+  for (const Case& c : cases) {
+    NavMeshPath path;
+    EXPECT_EQ(NavMesh::CalculatePath(c.from, c.to, NavMesh::AllAreas, path), c.found) << c.name;
+    EXPECT_EQ(path.status, c.status) << c.name;
+    EXPECT_EQ(path.corners.empty(), !c.found) << c.name;
+  }
+  // A partial path ends on the reachable side of the pocket's walls.
+  NavMeshPath partial;
+  NavMesh::CalculatePath({-15, 0, -10}, {17, 0, 16}, NavMesh::AllAreas, partial);
+  Vec3 end = partial.corners.back();
+  EXPECT_TRUE(end.x < 14 || end.z < 11.5) << end.x << "," << end.z;
+}
+
+TEST_F(Navigation, BakeSkipsBodiesAndTriggersAndCarvesObstacles) {
+  LoadJson(kYard);
+  NavMeshHit hit;
+  // Under the crate (a body) and the pad (a trigger) the ground stays walkable.
+  EXPECT_TRUE(NavMesh::SamplePosition({-15, 0, -15}, hit, 0.5f, NavMesh::AllAreas));
+  EXPECT_TRUE(NavMesh::SamplePosition({-15, 0, 15}, hit, 0.5f, NavMesh::AllAreas));
+  // The block's footprint is carved (its roof is no floor of ours either).
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 2.0f, NavMesh::AllAreas)) << hit.position.x << "," << hit.position.y << "," << hit.position.z;
+}
+
+TEST_F(Navigation, AreaMask_SelectsMarkedFloor) {
+  LoadJson(R"({"scene": "Strip", "objects": [
+    {"id": 1, "name": "Nav", "components": [{"type": "NavMeshSurface"}]},
+    {"id": 2, "name": "Road", "layer": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [10, 1, 10]}}]},
+    {"id": 3, "name": "Lawn", "position": [10, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [10, 1, 10]}},
+                    {"type": "NavMeshModifier", "fields": {"area": 3}}]}]})");
+  NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition({12, 0, 0}, hit, 0.5f, NavMesh::AllAreas));
+  EXPECT_EQ(hit.area, 3);
+  NavMeshPath path;
+  EXPECT_TRUE(NavMesh::CalculatePath({-3, 0, 0}, {12, 0, 0}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  EXPECT_FALSE(NavMesh::SamplePosition({12, 0, 0}, hit, 0.5f, 1 << 0));
+  // Road only: the route stops at the road's edge.
+  ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, 0}, {6, 0, 0}, 1 << 0, path));
+  EXPECT_LE(path.corners.back().x, 5.01f);
+}
+
+TEST_F(Navigation, Cache_LoadsWhenCurrentAndRebakesWhenStale) {
+  LoadJson(kYard);
+  ASSERT_TRUE(world().EnsureBuilt());
+  EXPECT_FALSE(world().lastBuildFromCache());
+  std::string cache = world().cachePath();
+  ASSERT_FALSE(cache.empty());
+  EXPECT_TRUE(std::filesystem::exists(cache));
+  int polys = world().polygonCount();
+
+  world().MarkDirty();
+  ASSERT_TRUE(world().EnsureBuilt());
+  EXPECT_TRUE(world().lastBuildFromCache());
+  EXPECT_EQ(world().polygonCount(), polys);
+
+  // Moving the block changes the inputs: the old cache is not used.
+  Find("Block")->transform().setPosition({5, 5, 0});
+  world().MarkDirty();
+  ASSERT_TRUE(world().EnsureBuilt());
+  EXPECT_FALSE(world().lastBuildFromCache());
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({-3, 0, 0}, hit, 0.5f, NavMesh::AllAreas));
+
+  // A damaged cache file is baked over.
+  WriteFile(std::filesystem::path(cache).filename().string(), "garbage");
+  world().MarkDirty();
+  ASSERT_TRUE(world().EnsureBuilt());
+  EXPECT_FALSE(world().lastBuildFromCache());
+}
+
+TEST_F(Navigation, NoSurface_NoMeshAndQueriesFail) {
+  LoadJson(R"({"scene": "Bare", "objects": [
+    {"id": 1, "name": "Ground", "layer": "Ground",
+     "components": [{"type": "BoxCollider", "fields": {"size": [10, 1, 10]}}]}]})");
+  NavMeshPath path;
+  EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {2, 0, 2}, NavMesh::AllAreas, path));
+  EXPECT_FALSE(world().hasMesh());
+}
+
+std::string AgentScene(float stopping) {
+  return std::string(R"({"scene": "Walk", "objects": [
+    {"id": 1, "name": "Nav", "components": [{"type": "NavMeshSurface"}]},
+    {"id": 2, "name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
+    {"id": 3, "name": "Block", "position": [0, 5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [10, 10, 10]}}]},
+    {"id": 4, "name": "Walker", "position": [0, 0, -12],
+     "components": [{"type": "NavMeshAgent", "fields": {"stoppingDistance": )") +
+         std::to_string(stopping) + R"(}}]}]})";
+}
+
+TEST_F(Navigation, Agent_WalksAroundBlockAndStopsWithinStoppingDistance) {
+  LoadJson(AgentScene(1.5f));
+  auto* agent = Get<NavMeshAgent>("Walker");
+  EXPECT_FALSE(agent->pathPending());
+  agent->SetDestination({0, 0, 12});
+  int frames = StepUntil(60 * 30, [&] { return !agent->pathPending() && agent->remainingDistance() <= 1.5f; });
+  EXPECT_LT(frames, 60 * 30);
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+  RunSeconds(1);
+  Vec3 p = agent->transform().position();
+  float left = Distance(p, {0, p.y, 12});
+  EXPECT_LE(left, 1.5f + 0.2f);
+  EXPECT_GT(left, 0.8f);  // stopped short, not at the goal
+  EXPECT_LT(agent->velocity().Magnitude(), 0.01f);
+  // It never went through the block.
+  EXPECT_TRUE(std::fabs(p.x) >= 5 || std::fabs(p.z) >= 5);
+}
+
+TEST_F(Navigation, Agent_WarpStopAndResume) {
+  LoadJson(AgentScene(0));
+  auto* agent = Get<NavMeshAgent>("Walker");
+  agent->SetDestination({-15, 0, -12});
+  agent->Stop();
+  RunSeconds(1);
+  EXPECT_NEAR(agent->transform().position().x, 0, 0.05);
+  EXPECT_LT(agent->velocity().Magnitude(), 0.01f);
+  agent->Resume();
+  RunSeconds(1);
+  EXPECT_LT(agent->transform().position().x, -1);
+
+  ASSERT_TRUE(agent->Warp({10, 0, 10}));
+  EXPECT_NEAR(agent->nextPosition().x, 10, 0.3);
+  // Off the mesh nothing is there to warp to.
+  EXPECT_FALSE(agent->Warp({100, 0, 100}));
+  EXPECT_FALSE(agent->isOnNavMesh());
+}
+
+// An agent listed before the floor it stands on still finds the whole mesh:
+// nothing is baked while the scene is half enabled.
+TEST_F(Navigation, Agent_ListedBeforeItsFloor_BakesWithTheWholeScene) {
+  LoadJson(R"({"scene": "Order", "objects": [
+    {"id": 1, "name": "Walker", "position": [0, 0, 0], "components": [{"type": "NavMeshAgent"}]},
+    {"id": 2, "name": "Nav", "components": [{"type": "NavMeshSurface"}]},
+    {"id": 3, "name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]}]})");
+  auto* agent = Get<NavMeshAgent>("Walker");
+  agent->SetDestination({8, 0, 8});
+  Step(2);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+  EXPECT_EQ(world().buildCount(), 1);
+}
+
+}  // namespace
