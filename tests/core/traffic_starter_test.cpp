@@ -47,9 +47,11 @@ TEST_F(TrafficStart, WaitsForAGameManager_ThenStartsAroundTheRikshaw) {
 
   RunSeconds(1);
   ASSERT_GT(traffic->activeCars(), 0);
-  for (const auto& c : traffic->pool())
-    if (c->gameObject().activeSelf())
+  for (const auto& c : traffic->pool()) {
+    if (c->gameObject().activeSelf()) {
       EXPECT_GE(Distance(c->transform().position(), {0, 0, -50}), 60 - 0.01f) << "spawned beyond the minimum";
+    }
+  }
   Step(5);
   EXPECT_EQ(log->Count("Start"), 1) << "started once";
 }

@@ -174,8 +174,11 @@ TEST_F(Traffic, Spawn_OnlyInTheBandAroundThePlayer_AndRemovedBeyondIt) {
   }
   EXPECT_GT(sys->activeCars(), 0);
   // Every spawn point was at least the minimum distance away: nothing at z < 10.
-  for (const auto& c : sys->pool())
-    if (c->gameObject().activeSelf()) EXPECT_GE(c->transform().position().z, 10 - 0.01f);
+  for (const auto& c : sys->pool()) {
+    if (c->gameObject().activeSelf()) {
+      EXPECT_GE(c->transform().position().z, 10 - 0.01f);
+    }
+  }
 
   Find("Player")->transform().setPosition({0, 0, 5000});
   Step(2);
