@@ -164,6 +164,10 @@ void VehicleController::OnPhysicsStep() {
   auto* rb = gameObject().GetComponent<Rigidbody>();
   btRaycastVehicle& v = ActionFor(rb)->vehicle;
   btRigidBody* body = bullet::BodyOf(*rb);
+  // Switching the body kinematic and back (the phone does) resets its
+  // activation; a vehicle that falls asleep would ignore the pedals.
+  if (!body->isStaticOrKinematicObject() && body->getActivationState() != DISABLE_DEACTIVATION)
+    body->forceActivationState(DISABLE_DEACTIVATION);
 
   VirtualInput& in = Engine::Current().input();
   float vert = canControl ? std::clamp(in.GetAxis("Vertical"), -1.0f, 1.0f) : 0.0f;
