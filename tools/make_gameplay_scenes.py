@@ -142,7 +142,9 @@ def make_gameplay():
     s.obj("PassengersManager", components=[comp("PassengersManager")])
     s.obj("ClientDetailsManager", components=[comp("ClientDetailsManager")])
     s.obj("MobileController", components=[comp("MobileController")])
-    s.obj("Player", position=[3, 0, -4], components=[comp("Animator"), comp("ControllerInputManager")])
+    # The on-foot player rig; this level is driven, so it stays switched off (the
+    # player selection switches it on for on-foot scenes).
+    s.obj("Player", active=False, position=[3, 0, -4], components=[comp("Animator"), comp("ControllerInputManager")])
     s.obj("Rikshaw", tag="Player", layer="Vehicle", position=[0, 0.3, 0], components=[
         comp("Rigidbody", mass=400, centerOfMass=[0, 0.35, 0.1], angularDrag=0.5),
         comp("BoxCollider", center=[0, 0.95, 0], size=[1.3, 0.9, 2.4]),
@@ -187,7 +189,8 @@ def make_gameplay():
                   components=[rect((0.5, 0.5), (-60, 0), (220, 26)), image((0.2, 0.2, 0.2, 0.8)),
                               comp("Slider", minValue=0, maxValue=100, value=0, interactable=False)])
     label("Caption", crash, "DAMAGE", anchor=(0, 0.5), pos=(-50, 0), size=(90, 26), fsize=16, color=WHITE)
-    crash_text = label("CrashPercent", top, "0%", anchor=(0.5, 0.5), pos=(90, 0), size=(80, 30), fsize=22,
+    # The percentage sits on the meter, so both stay hidden until the first counted crash.
+    crash_text = label("CrashPercent", crash, "0%", anchor=(1, 0.5), pos=(50, 0), size=(80, 30), fsize=22,
                        color=WHITE)
     timer = s.obj("TimerObj", top, active=False, layer=ui,
                   components=[rect((0.5, 0.5), (260, 0), (140, 50)), image((0.1, 0.1, 0.1, 0.7))])
@@ -457,8 +460,9 @@ def make_gameplay():
 def make_city():
     s = Scene("City")
     grey = (0.35, 0.35, 0.38, 1)
-    s.obj("Ground", layer="Ground", position=[0, -0.5, 50], scale=[1, 1, 1], components=[
-        comp("BoxCollider", size=[200, 1, 200]), comp("MeshRenderer", mesh="Box", material=material((0.3, 0.55, 0.25, 1)))])
+    # The collider scales with the object, so the ground you see is the ground you drive on.
+    s.obj("Ground", layer="Ground", position=[0, -0.5, 50], scale=[200, 1, 200], components=[
+        comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material((0.3, 0.55, 0.25, 1)))])
     s.obj("MainRoad", layer="Path", position=[0, 0.01, 60], scale=[10, 0.02, 160],
           components=[comp("MeshRenderer", mesh="Box", material=material(grey))])
     s.obj("CrossRoad", layer="Path", position=[0, 0.01, 80], scale=[120, 0.02, 10],
@@ -466,7 +470,13 @@ def make_city():
     for i, (x, z, w, h, d, c) in enumerate([
             (-14, 20, 10, 12, 14, (0.85, 0.6, 0.4, 1)), (14, 35, 8, 18, 10, (0.7, 0.7, 0.85, 1)),
             (-16, 55, 12, 9, 12, (0.9, 0.85, 0.6, 1)), (15, 60, 10, 24, 12, (0.6, 0.75, 0.7, 1)),
-            (-30, 100, 14, 15, 14, (0.8, 0.5, 0.5, 1)), (30, 110, 12, 20, 12, (0.75, 0.75, 0.75, 1))]):
+            (-30, 100, 14, 15, 14, (0.8, 0.5, 0.5, 1)), (30, 110, 12, 20, 12, (0.75, 0.75, 0.75, 1)),
+            # More blocks along the roads, clear of the ride stops and the pump.
+            (-14, -5, 10, 10, 12, (0.75, 0.55, 0.45, 1)), (14, -2, 9, 14, 10, (0.55, 0.6, 0.75, 1)),
+            (-15, 125, 12, 18, 12, (0.85, 0.8, 0.55, 1)), (15, 130, 10, 12, 12, (0.65, 0.8, 0.65, 1)),
+            (-50, 95, 12, 10, 10, (0.9, 0.7, 0.55, 1)), (55, 95, 10, 16, 10, (0.6, 0.6, 0.7, 1)),
+            (-52, 65, 12, 14, 10, (0.8, 0.75, 0.7, 1)), (50, 65, 12, 11, 12, (0.7, 0.55, 0.6, 1)),
+            (35, 45, 10, 20, 10, (0.6, 0.7, 0.8, 1)), (-35, 30, 10, 12, 12, (0.85, 0.65, 0.5, 1))]):
         s.obj("Building" + str(i + 1), position=[x, h / 2, z], scale=[w, h, d], components=[
             comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material(c))])
     s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"])])

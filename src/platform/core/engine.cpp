@@ -94,15 +94,15 @@ void Engine::Step(double realDt) {
     fixedTime_ += fixedDeltaTime_;
     inPhysicsStep_ = true;
     RunList(physicsList_, &Component::OnPhysicsStep);
-    for (EngineModule* m : moduleOrder_) Safe([&] { m->PhysicsStep(fixedDeltaTime_); });
+    ForEachModule([&](EngineModule* m) { m->PhysicsStep(fixedDeltaTime_); });
     inPhysicsStep_ = false;
   }
 
   RunList(frameList_, &Component::OnFrame);
-  for (EngineModule* m : moduleOrder_) Safe([&] { m->Frame(deltaTime_); });
+  ForEachModule([&](EngineModule* m) { m->Frame(deltaTime_); });
   RunSequences();
   RunList(lateList_, &Component::OnLateFrame);
-  for (EngineModule* m : moduleOrder_) Safe([&] { m->LateFrame(); });
+  ForEachModule([&](EngineModule* m) { m->LateFrame(); });
 
   FlushDestroys();
   scenes_->ProcessLoads(true);
@@ -247,14 +247,14 @@ void Engine::FlushDestroys() {
       MarkTree(go, comps, objs);
       for (Component* c : comps) {
         c->dead_ = true;
-        for (EngineModule* m : moduleOrder_) m->ComponentDestroyed(c);
+        ForEachModule([&](EngineModule* m) { m->ComponentDestroyed(c); });
         StopSequencesOf(c);
       }
       rootHandles.push_back(go->handle());
     }
     for (Component* c : loose) {
       c->dead_ = true;
-      for (EngineModule* m : moduleOrder_) m->ComponentDestroyed(c);
+      ForEachModule([&](EngineModule* m) { m->ComponentDestroyed(c); });
       StopSequencesOf(c);
       looseHandles.push_back(c->handle());
     }

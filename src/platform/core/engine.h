@@ -154,6 +154,15 @@ class Engine {
   friend struct NextFrame;
   friend struct WaitUntil;
 
+  // By index: a module's callback may bring up another module (the first
+  // sound played starts the audio system), which grows the list.
+  template <class F>
+  void ForEachModule(F f) {
+    for (size_t i = 0; i < moduleOrder_.size(); ++i) {
+      EngineModule* m = moduleOrder_[i];
+      Safe([&] { f(m); });
+    }
+  }
   void RunStarts();
   void RunList(std::vector<Component*>& list, void (Component::*fn)());
   void RunSequences();
