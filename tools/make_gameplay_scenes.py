@@ -177,10 +177,10 @@ def make_gameplay():
 
     top = s.obj("Top", hud, layer=ui, components=[rect(stretch=((0, 0.86), (1, 1)))])
     fuel = s.obj("FuelGauge", top, active=False, layer=ui,
-                 components=[rect((0, 0.5), (170, 0), (280, 30)), image((0.2, 0.2, 0.2, 0.8)),
+                 components=[rect((0, 0.5), (210, 0), (260, 30)), image((0.2, 0.2, 0.2, 0.8)),
                              comp("Slider", minValue=0, maxValue=1, value=1, interactable=False)])
     label("Caption", fuel, "FUEL", anchor=(0, 0.5), pos=(-30, 0), size=(60, 30), fsize=18, color=WHITE)
-    low = label("LowFuelText", top, "Low Fuel!", anchor=(0, 0.5), pos=(170, -40), size=(280, 30), fsize=20,
+    low = label("LowFuelText", top, "Low Fuel!", anchor=(0, 0.5), pos=(210, -40), size=(260, 30), fsize=20,
                 color=(0.9, 0.1, 0.1, 1), active=False)
     coins = s.obj("Coins", top, active=False, layer=ui,
                   components=[rect((0, 0.5), (420, 0), (160, 44)), image((0.1, 0.1, 0.1, 0.6))])

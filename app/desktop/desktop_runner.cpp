@@ -11,6 +11,7 @@
 #include "desktop/frontend.h"
 #include "desktop/url_opener.h"
 #include "game_setup.h"
+#include "headless/autoplay.h"
 #include "headless/headless_runner.h"
 #include "headless/scenario.h"
 #include "platform/core/engine.h"
@@ -66,8 +67,19 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
   }
 
   bool open = true;
+  // The coded player plays in the window (the player can still watch and take over the keys).
+  std::unique_ptr<headless::Autoplay> autoplay;
+  if (o.autoplay && !scenario) autoplay = std::make_unique<headless::Autoplay>(e, o.dt, std::cout);
   auto frame = [&](double dt) {
     open = f.PumpEvents(!screenshot) && open;
+    if (autoplay) {
+      if (autoplay->over()) {
+        open = false;
+        return;
+      }
+      autoplay->Frame();
+      e.ProcessDeferred();
+    }
     e.Step(dt);
     f.Render();
     if (!screenshot) f.Present();
@@ -95,6 +107,7 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
       return 1;
     }
     std::cout << "Screenshot written to " << o.screenshot << "\n";
+    if (autoplay) autoplay->Finish();
     return rc;
   }
   if (scenario) return rc;
@@ -121,11 +134,12 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
     if (timeLimit >= 0 && std::chrono::duration<double>(now - start).count() >= timeLimit) break;
     ++shown;
   }
+  if (autoplay) rc = autoplay->Finish();
   double ran = std::chrono::duration<double>(clock::now() - start).count();
   if (ran > 0)
     std::cout << "Showed " << shown << " frames in " << engine::text::Fixed(static_cast<float>(ran), 1) << " s ("
               << engine::text::Fixed(static_cast<float>(shown / ran), 1) << " fps)\n";
-  return 0;
+  return rc;
 }
 
 }  // namespace

@@ -152,9 +152,18 @@ void UiRenderer::DrawText(ImDrawList* dl, const UiItem& item, float canvasScale)
   int col = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
   float y = row == 0 ? r.y0 : (row == 1 ? (r.y0 + r.y1 - total) * 0.5f : r.y1 - total);
   ImU32 colour = Rgba(t.color, item.alpha);
+  // Light text over the 3D view (hints, labels) gets a soft shadow so it reads on bright walls.
+  float luminance = 0.3f * t.color.r + 0.59f * t.color.g + 0.11f * t.color.b;
+  bool shadow = luminance > 0.6f;
+  ImU32 shade = Rgba({0, 0, 0, 0.55f}, item.alpha);
+  float off = std::max(1.0f, px * 0.06f);
   for (const Line& l : lines) {
     float x = col == 0 ? r.x0 : (col == 1 ? (r.x0 + r.x1 - l.width) * 0.5f : r.x1 - l.width);
-    if (l.end > l.begin) dl->AddText(font, px, ImVec2(x, y + (lineHeight - px) * 0.5f), colour, l.begin, l.end);
+    ImVec2 at(x, y + (lineHeight - px) * 0.5f);
+    if (l.end > l.begin) {
+      if (shadow) dl->AddText(font, px, ImVec2(at.x + off, at.y + off), shade, l.begin, l.end);
+      dl->AddText(font, px, at, colour, l.begin, l.end);
+    }
     y += lineHeight;
   }
 }

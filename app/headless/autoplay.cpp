@@ -71,11 +71,19 @@ Autoplay::Autoplay(engine::Engine& e, double dt, std::ostream& out, AutoplaySett
     : e_(e), dt_(dt), out_(out), settings_(settings) {}
 
 int Autoplay::Run() {
-  while (!done_ && e_.time() < settings_.maxGameSeconds && e_.unscaledTime() < settings_.maxGameSeconds * 2) {
+  while (!over()) {
     Frame();
     e_.ProcessDeferred();
     e_.Step(dt_);
   }
+  return Finish();
+}
+
+bool Autoplay::over() const {
+  return done_ || e_.time() >= settings_.maxGameSeconds || e_.unscaledTime() >= settings_.maxGameSeconds * 2;
+}
+
+int Autoplay::Finish() {
   Summary(completed_ >= settings_.levels);
   return completed_ >= settings_.levels ? 0 : 1;
 }

@@ -26,11 +26,17 @@ struct AutoplaySettings {
 class Autoplay {
  public:
   Autoplay(engine::Engine& e, double dt, std::ostream& out, AutoplaySettings settings = {});
-  // 0 when every level was completed.
+  // Plays at the fixed step until the story is done or the time is up; 0
+  // when every level was completed.
   int Run();
 
- private:
+  // For a frontend that steps the engine itself: call before each step.
   void Frame();
+  bool over() const;
+  // Prints the summary; 0 when every level was completed.
+  int Finish();
+
+ private:
   void Menus(const std::string& scene);
   void Gameplay();
   void Drive();
