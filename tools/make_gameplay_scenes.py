@@ -136,7 +136,9 @@ def make_gameplay():
     # ---------------------------------------------------------------- managers and the rickshaw
     s.obj("GameManager", components=[comp("GameManager")])
     s.obj("EnvironmentSceneLoadManager", components=[comp("EnvironmentSceneLoadManager", SceneName="City")])
-    s.obj("Environment", active=False, components=[comp("Light", intensity=1.0)])
+    # A low sun and a soft fill from the other side, so no face of the rickshaw goes black.
+    s.obj("Environment", active=False, rotation=[50, -30, 0], components=[comp("Light", intensity=1.0)])
+    s.obj("FillLight", "Environment", rotation=[25, 150, 0], components=[comp("Light", intensity=0.45)])
     s.obj("ActivityManager", components=[comp("ActivityManager")])
     s.obj("Timer", components=[comp("Timer")])
     s.obj("PassengersManager", components=[comp("PassengersManager")])
@@ -151,16 +153,27 @@ def make_gameplay():
         comp("VehicleController", hornClip={"asset": "sounds/horn.wav"}),
         comp("AudioSource", playOnAwake=False),
         comp("CrashDetection", detectCollisionCheck=True, Crashsound={"asset": "sounds/crash.wav"})])
-    s.obj("Body", "Rikshaw", position=[0, 1.05, 0], scale=[1.3, 1.1, 2.4],
-          components=[comp("MeshRenderer", mesh="Box", material=material((0.1, 0.55, 0.2, 1)))])
-    s.obj("Roof", "Rikshaw", position=[0, 1.7, -0.1], scale=[1.35, 0.12, 2.0],
-          components=[comp("MeshRenderer", mesh="Box", material=material((0.98, 0.8, 0.1, 1)))])
+    # The same rickshaw the shop shows, on the vehicle kit's wheels.
+    def part(name, mesh, mat, position, scale, rotation=None):
+        keys = {"position": position, "scale": scale}
+        if rotation:
+            keys["rotation"] = rotation
+        return s.obj(name, "Rikshaw", components=[comp("MeshRenderer", mesh=mesh, material={
+            "asset": "menus/materials/%s.material.json" % mat})], **keys)
+
+    part("Body", "Box", "rickshaw_default", [0, 0.75, 0], [1.3, 0.8, 2.1])
+    part("Roof", "Box", "rickshaw_roof", [0, 1.75, -0.15], [1.4, 0.12, 1.8])
+    part("FrontPillar", "Box", "rickshaw_trim", [0, 1.45, 0.9], [1.2, 0.7, 0.08])
+    part("RearLeftPillar", "Box", "rickshaw_trim", [-0.65, 1.45, -0.95], [0.08, 0.7, 0.08])
+    part("RearRightPillar", "Box", "rickshaw_trim", [0.65, 1.45, -0.95], [0.08, 0.7, 0.08])
+    part("Seat", "Box", "seat", [0, 1.2, -0.55], [1.1, 0.2, 0.6])
+    part("Trim", "Box", "rickshaw_trim", [0, 0.4, 0], [1.32, 0.1, 2.12])
+    part("Handlebar", "Cylinder", "rickshaw_trim", [0, 1.25, 0.95], [0.06, 0.5, 0.06], [0, 0, 90])
+    part("Headlight", "Sphere", "rickshaw_trim", [0, 1.0, 1.08], [0.22, 0.22, 0.1])
     wheels = {}
-    for name, pos in [("FrontWheel", [0, 0.26, 1.0]), ("RearLeftWheel", [-0.6, 0.26, -0.8]),
-                      ("RearRightWheel", [0.6, 0.26, -0.8])]:
-        wheels[name] = s.obj(name, "Rikshaw", position=pos, rotation=[0, 0, 90], scale=[0.52, 0.12, 0.52],
-                             components=[comp("MeshRenderer", mesh="Cylinder",
-                                              material=material((0.1, 0.1, 0.1, 1)))])
+    for name, pos in [("FrontWheel", [0, 0.26, 1.0]), ("RearLeftWheel", [-0.72, 0.26, -0.7]),
+                      ("RearRightWheel", [0.72, 0.26, -0.7])]:
+        wheels[name] = part(name, "Cylinder", "tyre", pos, [0.52, 0.08, 0.52], [0, 0, 90])
     s.set_fields("Rikshaw", "VehicleController", frontWheelModel=s.ref(wheels["FrontWheel"]),
                  rearLeftWheelModel=s.ref(wheels["RearLeftWheel"]), rearRightWheelModel=s.ref(wheels["RearRightWheel"]))
     s.obj("RCCCamera", tag="MainCamera", position=[0, 2.8, -6], components=[
