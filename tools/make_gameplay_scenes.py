@@ -405,7 +405,8 @@ def make_gameplay():
     rides = s.obj("Rides", lvl, components=[comp("RideTask")])
     ride1 = s.obj("Ride1", rides, active=False, components=[
         comp("RideData", Detailstring="To the market, please", Namestring="Asha",
-             timepenalitystring="No time limit", CrashpenaltyString="-10 coins per crash"),
+             timepenalitystring="No time limit", CrashpenaltyString="-10 coins per crash",
+             ClientImgsprite={"asset": "ui/portrait_asha.png"}),
         comp("EventTriggers")])
     pick1 = s.ids[ride1 + "/Pickup"] = len(s.objects) + 1
     drop1_path = ride1 + "/Dropoff"
@@ -429,7 +430,8 @@ def make_gameplay():
 
     ride2 = s.obj("Ride2", rides, active=False, components=[
         comp("RideData", Detailstring="Airport, and fast!", Namestring="Ravi",
-             timepenalitystring="60 seconds", CrashpenaltyString="-10 coins per crash"),
+             timepenalitystring="60 seconds", CrashpenaltyString="-10 coins per crash",
+             ClientImgsprite={"asset": "ui/portrait_ravi.png"}),
         comp("EventTriggers")])
     drop2 = volume("Dropoff", ride2, [40, 1, 100], extra=[comp("Indexset", index=1), comp("PathTarget")],
                    enter=[s.call("Timer", "Timestop", component="Timer"),
