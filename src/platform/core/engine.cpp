@@ -74,7 +74,6 @@ uint64_t Engine::RunId() { return g_runId; }
 
 void Engine::ReportException(const std::exception& e) { Log::Exception(e); }
 
-void Engine::Guard(const std::function<void()>& fn) { Safe(fn); }
 
 // ---------------------------------------------------------------- frame loop
 

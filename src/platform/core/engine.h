@@ -134,7 +134,6 @@ class Engine {
   void Track(Component* c);
   void QueueStart(Component* c);
   // Runs fn, logging (not propagating) any exception.
-  static void Guard(const std::function<void()>& fn);
   template <class F>
   static void Safe(F&& fn) {
     try {

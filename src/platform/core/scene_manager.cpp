@@ -253,14 +253,6 @@ GameObject* SceneManager::FindWithTag(const std::string& tag) const {
   return nullptr;
 }
 
-std::vector<GameObject*> SceneManager::FindAllWithTag(const std::string& tag) const {
-  std::vector<GameObject*> out;
-  for (Scene* s : loadedScenes())
-    for (const auto& go : s->objects())
-      if (go->activeInHierarchy() && go->tag() == tag) out.push_back(go.get());
-  return out;
-}
-
 static GameObject* Descend(GameObject* go, const std::vector<std::string>& parts, size_t i) {
   if (i == parts.size()) return go;
   for (Transform* c : go->transform().children())

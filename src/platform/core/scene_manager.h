@@ -76,7 +76,6 @@ class SceneManager {
   // Loads that are due: called by the engine at the end of a frame / command.
   void ProcessLoads(bool endOfFrame);
   void BeginFrame();
-  bool hasPendingLoads() const { return !syncRequests_.empty() || !asyncRequests_.empty(); }
   void UnloadAll();
 
   // ---- scenes ----
@@ -91,7 +90,6 @@ class SceneManager {
   std::vector<Component*> FindAll(const TypeInfo* type, bool includeInactive = false) const;
   Component* FindFirst(const TypeInfo* type, bool includeInactive = false) const;
   GameObject* FindWithTag(const std::string& tag) const;
-  std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
   // "A/B/C" from a scene root, loaded scenes in load order then survivors,
   // inactive objects included; first match wins.
   GameObject* FindPath(const std::string& path) const;
