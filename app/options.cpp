@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/core/log.h"
+
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/rickshaw";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/rickshaw";
@@ -69,4 +71,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   return true;
+}
+
+void PrintLogEntry(const engine::LogEntry& e) {
+  switch (e.level) {
+    case engine::LogLevel::Info: std::cout << e.text << "\n"; break;
+    case engine::LogLevel::Warning: std::cout << "Warning: " << e.text << "\n"; break;
+    case engine::LogLevel::Error: std::cout << "Error: " << e.text << "\n"; break;
+  }
+  std::cout.flush();
 }

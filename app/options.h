@@ -20,3 +20,9 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& o);
 std::string DefaultDataDir();
 std::string AssetsDir();
+
+namespace engine {
+struct LogEntry;
+}
+// Standard output: one line per log message, warnings and errors prefixed.
+void PrintLogEntry(const engine::LogEntry& e);

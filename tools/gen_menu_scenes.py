@@ -13,6 +13,10 @@ Canvas units: 1280 x 720, y up from the bottom.
 
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rickshaw_model as look  # noqa: E402
 
 SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes")
 
@@ -349,15 +353,8 @@ def rickshaw_model(s):
             "mesh": mesh, "material": {"asset": "menus/materials/%s.material.json" % material}}}], **keys)
 
     s.add("Rickshaw", rotation=[0, 145, 0])
-    part("Body", "Box", "rickshaw_default", [0, 0.75, 0], [1.3, 0.8, 2.1])
-    part("Roof", "Box", "rickshaw_roof", [0, 1.75, -0.15], [1.4, 0.12, 1.8])
-    part("FrontPillar", "Box", "rickshaw_trim", [0, 1.45, 0.9], [1.2, 0.7, 0.08])
-    part("RearLeftPillar", "Box", "rickshaw_trim", [-0.65, 1.45, -0.95], [0.08, 0.7, 0.08])
-    part("RearRightPillar", "Box", "rickshaw_trim", [0.65, 1.45, -0.95], [0.08, 0.7, 0.08])
-    part("Seat", "Box", "seat", [0, 1.2, -0.55], [1.1, 0.2, 0.6])
-    part("Trim", "Box", "rickshaw_trim", [0, 0.4, 0], [1.32, 0.1, 2.12])
-    part("Handlebar", "Cylinder", "rickshaw_trim", [0, 1.25, 0.95], [0.06, 0.5, 0.06], [0, 0, 90])
-    part("Headlight", "Sphere", "rickshaw_trim", [0, 1.0, 1.08], [0.22, 0.22, 0.1])
+    for name, mesh, material, position, scale, rotation in look.BODY:
+        part(name, mesh, material, position, scale, rotation)
     part("FrontWheel", "Cylinder", "tyre", [0, 0.3, 1.0], [0.6, 0.08, 0.6], [0, 0, 90])
     part("RearLeftWheel", "Cylinder", "tyre", [-0.72, 0.3, -0.7], [0.6, 0.08, 0.6], [0, 0, 90])
     part("RearRightWheel", "Cylinder", "tyre", [0.72, 0.3, -0.7], [0.6, 0.08, 0.6], [0, 0, 90])

@@ -8,6 +8,10 @@ the bottom, the phone on the right, panels centred."""
 
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rickshaw_model as look  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -158,18 +162,11 @@ def make_gameplay():
         keys = {"position": position, "scale": scale}
         if rotation:
             keys["rotation"] = rotation
-        return s.obj(name, "Rikshaw", components=[comp("MeshRenderer", mesh=mesh, material={
-            "asset": "menus/materials/%s.material.json" % mat})], **keys)
+        return s.obj(name, "Rikshaw", components=[comp("MeshRenderer", mesh=mesh,
+                                                      material=look.material_asset(mat))], **keys)
 
-    part("Body", "Box", "rickshaw_default", [0, 0.75, 0], [1.3, 0.8, 2.1])
-    part("Roof", "Box", "rickshaw_roof", [0, 1.75, -0.15], [1.4, 0.12, 1.8])
-    part("FrontPillar", "Box", "rickshaw_trim", [0, 1.45, 0.9], [1.2, 0.7, 0.08])
-    part("RearLeftPillar", "Box", "rickshaw_trim", [-0.65, 1.45, -0.95], [0.08, 0.7, 0.08])
-    part("RearRightPillar", "Box", "rickshaw_trim", [0.65, 1.45, -0.95], [0.08, 0.7, 0.08])
-    part("Seat", "Box", "seat", [0, 1.2, -0.55], [1.1, 0.2, 0.6])
-    part("Trim", "Box", "rickshaw_trim", [0, 0.4, 0], [1.32, 0.1, 2.12])
-    part("Handlebar", "Cylinder", "rickshaw_trim", [0, 1.25, 0.95], [0.06, 0.5, 0.06], [0, 0, 90])
-    part("Headlight", "Sphere", "rickshaw_trim", [0, 1.0, 1.08], [0.22, 0.22, 0.1])
+    for name, mesh, mat, position, scale, rotation in look.BODY:
+        part(name, mesh, mat, position, scale, rotation)
     wheels = {}
     for name, pos in [("FrontWheel", [0, 0.26, 1.0]), ("RearLeftWheel", [-0.72, 0.26, -0.7]),
                       ("RearRightWheel", [0.72, 0.26, -0.7])]:

@@ -25,15 +25,6 @@ namespace desktop {
 
 namespace {
 
-void PrintEntry(const engine::LogEntry& e) {
-  switch (e.level) {
-    case engine::LogLevel::Info: std::cout << e.text << "\n"; break;
-    case engine::LogLevel::Warning: std::cout << "Warning: " << e.text << "\n"; break;
-    case engine::LogLevel::Error: std::cout << "Error: " << e.text << "\n"; break;
-  }
-  std::cout.flush();
-}
-
 struct SinkGuard {
   int id;
   ~SinkGuard() { engine::Log::RemoveSink(id); }
@@ -146,7 +137,7 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
 
 int Run(const Options& o) {
   engine::LogCapture capture;
-  SinkGuard printer{engine::Log::AddSink(PrintEntry)};
+  SinkGuard printer{engine::Log::AddSink(PrintLogEntry)};
   int rc = 0;
   {
     engine::EngineConfig cfg;

@@ -15,22 +15,9 @@
 
 namespace headless {
 
-namespace {
-
-void PrintEntry(const engine::LogEntry& e) {
-  switch (e.level) {
-    case engine::LogLevel::Info: std::cout << e.text << "\n"; break;
-    case engine::LogLevel::Warning: std::cout << "Warning: " << e.text << "\n"; break;
-    case engine::LogLevel::Error: std::cout << "Error: " << e.text << "\n"; break;
-  }
-  std::cout.flush();
-}
-
-}  // namespace
-
 int Run(const Options& o) {
   engine::LogCapture capture;
-  int printer = engine::Log::AddSink(PrintEntry);
+  int printer = engine::Log::AddSink(PrintLogEntry);
   int rc = 0;
   {
     engine::EngineConfig cfg;
