@@ -36,26 +36,7 @@ constexpr double kMaxFrame = 0.1;
 int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapture& capture) {
   const bool screenshot = !o.screenshot.empty();
   std::unique_ptr<headless::Scenario> scenario;
-  if (!o.script.empty()) {
-    scenario = headless::Scenario::Parse(o.script, std::cerr);
-    if (!scenario || !scenario->ValidateLoads(e, std::cerr)) return 2;
-  }
-  std::string first = o.scene;
-  if (first.empty() && !scenario) {
-    if (e.scenes().buildScenes().empty()) {
-      std::cerr << "the build lists no scenes (assets/build.json)\n";
-      return 2;
-    }
-    first = e.scenes().buildScenes().front();
-  }
-  if (!first.empty()) {
-    try {
-      e.scenes().LoadNow(first);
-    } catch (const engine::LoadError& ex) {
-      std::cerr << ex.what() << "\n";
-      return 2;
-    }
-  }
+  if (!headless::Prepare(o, e, scenario)) return 2;
 
   bool open = true;
   // The coded player plays in the window (the player can still watch and take over the keys).
