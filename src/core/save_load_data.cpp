@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "platform/core/log.h"
+#include "platform/core/type_builder.h"
 #include "platform/persist/atomic_file.h"
 #include "platform/persist/fs_ops.h"
 #include "platform/persist/nrbf.h"
@@ -373,65 +374,29 @@ class Json {
   std::vector<bool> first_;
 };
 
-void Emit(Json& j, const PlayerData& d);
-void Emit(Json& j, const CharacterData& d);
-void Emit(Json& j, const WeaponData& d);
-void Emit(Json& j, const WeaponCategoriesData& d);
-void Emit(Json& j, const WeaponSelectionData& d);
-void Emit(Json& j, const EpisodeData& d);
-void Emit(Json& j, const LevelData& d);
-
-template <typename T>
-void Emit(Json& j, const std::vector<T>& items) {
-  j.Open('[');
-  for (const T& item : items) {
-    j.Next();
-    Emit(j, item);
+// The record tree as the registry describes it: keys in field order.
+void Emit(Json& j, const engine::Value& v) {
+  switch (v.kind()) {
+    case engine::Value::Kind::Map:
+      j.Open('{');
+      for (const auto& [key, item] : v.asMap()) {
+        j.Key(key);
+        Emit(j, item);
+      }
+      j.Close('}');
+      break;
+    case engine::Value::Kind::Array:
+      j.Open('[');
+      for (const engine::Value& item : v.asArray()) {
+        j.Next();
+        Emit(j, item);
+      }
+      j.Close(']');
+      break;
+    case engine::Value::Kind::Bool: j.Bool(v.asBool()); break;
+    case engine::Value::Kind::String: j.String(v.asString()); break;
+    default: j.Int(static_cast<int>(v.asInt())); break;  // the records hold only 32-bit integers besides
   }
-  j.Close(']');
-}
-
-void Emit(Json& j, const PlayerData& d) {
-  j.Open('{');
-  j.Key("PlayerCoins"), j.Int(d.PlayerCoins);
-  j.Close('}');
-}
-void Emit(Json& j, const CharacterData& d) {
-  j.Open('{');
-  j.Key("CurrentCharacter"), j.Int(d.CurrentCharacter);
-  j.Close('}');
-}
-void Emit(Json& j, const WeaponSelectionData& d) {
-  j.Open('{');
-  j.Key("Name"), j.String(d.Name);
-  j.Key("unlock"), j.Bool(d.unlock);
-  j.Close('}');
-}
-void Emit(Json& j, const WeaponCategoriesData& d) {
-  j.Open('{');
-  j.Key("Weapon"), Emit(j, d.Weapon);
-  j.Close('}');
-}
-void Emit(Json& j, const WeaponData& d) {
-  j.Open('{');
-  j.Key("CurrentLightWeapon"), j.Int(d.CurrentLightWeapon);
-  j.Key("CurrentHeavyWeapon"), j.Int(d.CurrentHeavyWeapon);
-  j.Key("CurrentRangedWeapon"), j.Int(d.CurrentRangedWeapon);
-  j.Key("m_Weapons"), Emit(j, d.m_Weapons);
-  j.Close('}');
-}
-void Emit(Json& j, const LevelData& d) {
-  j.Open('{');
-  j.Key("LevelSceneName"), j.String(d.LevelSceneName);
-  j.Key("Unlock"), j.Bool(d.Unlock);
-  j.Close('}');
-}
-void Emit(Json& j, const EpisodeData& d) {
-  j.Open('{');
-  j.Key("EpisodeTotalLevel"), j.Int(d.EpisodeTotalLevel);
-  j.Key("Unlock"), j.Bool(d.Unlock);
-  j.Key("m_LevelData"), Emit(j, d.m_LevelData);
-  j.Close('}');
 }
 
 std::string& DataDirectory() {
@@ -512,14 +477,7 @@ std::optional<GameData> SaveLoadData::Decode(std::string_view bytes, std::string
 
 std::string SaveTreeToJson(const GameData& d) {
   Json j;
-  j.Open('{');
-  j.Key("m_PlayerData"), Emit(j, d.m_PlayerData);
-  j.Key("m_CharacterData"), Emit(j, d.m_CharacterData);
-  j.Key("m_WeaponData"), Emit(j, d.m_WeaponData);
-  j.Key("CurrentEpisode"), j.Int(d.CurrentEpisode);
-  j.Key("CurrentLevel"), j.Int(d.CurrentLevel);
-  j.Key("m_EpisodeData"), Emit(j, d.m_EpisodeData);
-  j.Close('}');
+  Emit(j, engine::Codec<GameData>::Write(d));
   return j.Take();
 }
 
