@@ -27,13 +27,8 @@ void GameManager::Describe(engine::TypeBuilder<GameManager>& b) {
       .Op("GoogleAnalytic", &GameManager::GoogleAnalytic);
 }
 
-engine::Ref<GameManager> GameManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<GameManager>();
-  return instance_;
-}
-
 void GameManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<GameManager>::Claim(this);
 }
 
 void GameManager::InitAllBehavior() {

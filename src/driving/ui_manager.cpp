@@ -80,13 +80,8 @@ namespace {
 engine::PrefsStore& Prefs() { return engine::Engine::Current().prefs(); }
 }  // namespace
 
-engine::Ref<UIManager> UIManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<UIManager>();
-  return instance_;
-}
-
 void UIManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<UIManager>::Claim(this);
   if (InitFromGameManager) GameManager::Instance()->m_InitAllBehavior.Add(Callback::Of<&UIManager::Init>(this));
 }
 
