@@ -1,8 +1,8 @@
 #include "core/game_manager.h"
 
 #include "ads/do_analytics.h"
-#include "ads/service_guard.h"
 #include "core/common_methods.h"
+#include "core/service_guard.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"

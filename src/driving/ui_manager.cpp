@@ -3,8 +3,8 @@
 #include <random>
 
 #include "ads/adds_calling.h"
-#include "ads/service_guard.h"
 #include "core/game_manager.h"
+#include "core/service_guard.h"
 #include "driving/fuel_manager.h"
 #include "driving/speed_display.h"
 #include "missions/activity.h"
