@@ -23,17 +23,11 @@ void DataManager::Describe(engine::TypeBuilder<DataManager>& b) {
       .Op("UnlockAllWeapons", &DataManager::UnlockAllWeapons);
 }
 
-engine::Ref<DataManager> DataManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<DataManager>();
-  return instance_;
-}
-
 void DataManager::OnCreate() {
-  if (instance_ && instance_.Get() != this) {
+  if (!LazyInstance<DataManager>::Claim(this)) {
     engine::Destroy(&gameObject());
     return;
   }
-  instance_ = this;
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
   SaveLoadData::RemoveLeftovers();
   SaveLoadData::Outcome r = SaveLoadData::Read();
