@@ -16,7 +16,7 @@ namespace {
 
 void CheckKeys(LoadContext& c, const Value& map, std::initializer_list<const char*> allowed, const char* what) {
   for (const auto& [k, v] : map.asMap())
-    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
+    if (std::none_of(allowed.begin(), allowed.end(), [&key = k](const char* a) { return key == a; }))
       c.Fail(std::string("unknown ") + what + " key \"" + k + "\"");
 }
 
