@@ -7,6 +7,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/navigation/navigation.h"
@@ -27,6 +28,15 @@ struct NavigationWorld::Impl {
   std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
   std::vector<float> straight = std::vector<float>(kMaxCorners * 3);
 
+  // Which polygons reach which: one label per polygon for the polygons a
+  // filter lets through (-1 for the others), built on first use per filter.
+  struct Islands {
+    std::vector<int> tileBase;  // per tile: where its polygons start in `label`
+    std::vector<int> label;
+    int Of(const dtNavMesh& m, dtPolyRef ref) const;
+  };
+  std::unordered_map<unsigned short, Islands> islands;  // by include flags
+
   Impl() {
     filter.setIncludeFlags(0xffff);
     filter.setExcludeFlags(0);
@@ -39,6 +49,7 @@ struct NavigationWorld::Impl {
     crowd = nullptr;
     query = nullptr;
     mesh = nullptr;
+    islands.clear();
   }
   dtQueryFilter Filter(int areaMask) const {
     dtQueryFilter f;
@@ -48,6 +59,10 @@ struct NavigationWorld::Impl {
   }
   // Takes a Detour navmesh blob (allocated with dtAlloc); frees it on failure.
   bool Adopt(unsigned char* data, int size, float maxAgentRadius);
+  const Islands& IslandsFor(const dtQueryFilter& f);
+  // The point nearest `target` on the polygons of `island`; false when the
+  // island has none the filter lets through.
+  bool NearestOnIsland(const float* target, int island, const dtQueryFilter& f, dtPolyRef* ref, float* point);
 };
 
 }  // namespace engine
