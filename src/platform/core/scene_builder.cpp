@@ -291,7 +291,7 @@ void Codec<HookList>::Read(HookList& out, const Value& v, LoadContext& c) {
   if (!v.isArray()) c.Fail("invalid hook list " + v.ToString() + " (expected an array of calls)");
   size_t index = 0;
   for (const Value& call : v.asArray()) {
-    LocationScope at(c, "[" + std::to_string(index++) + "]");
+    LocationScope at(c, IndexPart(index++));
     if (!call.isMap()) c.Fail("invalid call " + call.ToString());
     for (const auto& [k, x] : call.asMap())
       if (k != "target" && k != "component" && k != "method" && k != "arg") c.Fail("unknown call key \"" + k + "\"");
