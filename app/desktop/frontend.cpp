@@ -213,6 +213,8 @@ void Frontend::DrawOverlay() {
   ImGui::GetForegroundDrawList()->AddText(ImVec2(8, 8), IM_COL32(255, 255, 0, 255), line);
 }
 
+int Frontend::lastDrawCalls() const { return scene_ ? scene_->lastDrawCalls() : 0; }
+
 void Frontend::Present() { SDL_GL_SwapWindow(window_); }
 
 void Frontend::Finish() { glFinish(); }

@@ -184,6 +184,9 @@ void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& worl
     Item it = stack.back();
     stack.pop_back();
     const engine::ModelNode& n = model.nodes[size_t(it.node)];
+    if (!r.hiddenNodes.empty() && it.node != start &&
+        std::find(r.hiddenNodes.begin(), r.hiddenNodes.end(), n.name) != r.hiddenNodes.end())
+      continue;
     for (int c : n.children) stack.push_back({c, it.m * NodeTRS(model.nodes[size_t(c)])});
     if (n.mesh < 0) continue;
     const std::vector<GpuPrimitive>* prims = meshes_.Mesh(r.model, n.mesh);
@@ -217,6 +220,8 @@ void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& worl
       GLuint tex = textures_.white();
       if (mm && mm->baseColorTexture >= 0) tex = textures_.Get(r.model->DecodeTexture(mm->baseColorTexture));
       engine::Vec3 emission = mm ? V(mm->emissive) : engine::Vec3{};
+      // Street lamps light up as the sun goes down; other lamps are lit whenever they are drawn.
+      if (mm && mm->name == "LampLight") emission = emission * light_.night;
       bool blend = mm && mm->blend;
       if (r.material && (r.materialSlot.empty() || (mm && mm->name == r.materialSlot))) {
         color = r.material->color;
@@ -265,18 +270,15 @@ void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Ca
   for (engine::Scene* s : scenes.loadedScenes())
     for (const auto& go : s->objects()) {
       if (!go->activeInHierarchy()) continue;
-      if (auto* l = go->GetComponent<engine::Light>(); l && l->enabled()) {
-        engine::Vec3 c = V(l->color) * l->intensity;
-        engine::Vec3 dir = go->transform().forward().Normalized();
-        if (!haveSun) {
-          light_.sunDir = dir, light_.sunColor = c, haveSun = true;
-        } else if (light_.fills.size() < 3) {
-          light_.fills.push_back({dir, c});
-        }
+      auto* l = go->GetComponent<engine::Light>();
+      if (!l || !l->enabled()) continue;
+      engine::Vec3 c = V(l->color) * l->intensity;
+      engine::Vec3 dir = go->transform().forward().Normalized();
+      if (!haveSun) {
+        light_.sunDir = dir, light_.sunColor = c, haveSun = true;
+      } else if (light_.fills.size() < 3) {
+        light_.fills.push_back({dir, c});
       }
-      if (!camera.cullingMask.Contains(go->layer())) continue;
-      for (engine::MeshRenderer* r : go->GetComponents<engine::MeshRenderer>())
-        if (r->enabled()) AddRenderer(*go, *r, view);
     }
 
   // The sky follows the camera's background colour (its zenith) and the sun: a low sun warms the horizon.
@@ -291,6 +293,13 @@ void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Ca
   light_.skyLight = Mix(zenith, light_.horizon, 0.5f) * 0.8f;
   light_.groundLight = light_.ground * 0.85f;
   light_.night = std::clamp(1 - elevation * 5, 0.0f, 1.0f);
+
+  for (engine::Scene* s : scenes.loadedScenes())
+    for (const auto& go : s->objects()) {
+      if (!go->activeInHierarchy() || !camera.cullingMask.Contains(go->layer())) continue;
+      for (engine::MeshRenderer* r : go->GetComponents<engine::MeshRenderer>())
+        if (r->enabled()) AddRenderer(*go, *r, view);
+    }
 }
 
 // ------------------------------------------------------------------ drawing

@@ -24,6 +24,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
       .Field("model", &MeshRenderer::model)
       .Field("node", &MeshRenderer::node)
       .Field("materialSlot", &MeshRenderer::materialSlot)
+      .Field("hiddenNodes", &MeshRenderer::hiddenNodes)
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("receiveShadows", &MeshRenderer::receiveShadows);
 }
