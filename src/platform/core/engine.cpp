@@ -100,6 +100,7 @@ void Engine::Step(double realDt) {
   RunList(frameList_, &Component::OnFrame);
   ForEachModule([&](EngineModule* m) { m->Frame(deltaTime_); });
   RunSequences();
+  ForEachModule([&](EngineModule* m) { m->AfterSequences(deltaTime_); });
   RunList(lateList_, &Component::OnLateFrame);
   ForEachModule([&](EngineModule* m) { m->LateFrame(); });
 

@@ -9,8 +9,9 @@
 //   started; the physics steps the accumulator owes (fixed step 0.02 s of
 //   game time), each: physics-step callbacks, then the modules' step
 //   (simulation, trigger and collision callbacks); frame callbacks; timed
-//   sequences; late-frame callbacks; deferred destroys; scene loads that
-//   completed; the preferences store's end of frame.
+//   sequences; the modules' after-sequences step (cutscene directors);
+//   late-frame callbacks; deferred destroys; scene loads that completed; the
+//   preferences store's end of frame.
 // An exception escaping any callback is logged and the loop goes on.
 
 #include <functional>
@@ -52,6 +53,9 @@ class EngineModule {
   virtual void PhysicsStep(float dt) {}
   // After the frame callbacks, before timed sequences.
   virtual void Frame(float dt) {}
+  // After the timed sequences, before the late-frame callbacks (cutscene
+  // directors advance here).
+  virtual void AfterSequences(float dt) {}
   // After the late-frame callbacks, before deferred destroys.
   virtual void LateFrame() {}
   // A component is about to be deleted.
