@@ -38,7 +38,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 void Animator::Describe(TypeBuilder<Animator>& b) {
   b.Property("controller", &Animator::runtimeAnimatorController, &Animator::setRuntimeAnimatorController)
       .Field("applyRootMotion", &Animator::applyRootMotion)
-      .Field("speed", &Animator::speed);
+      .Field("speed", &Animator::speed)
+      .Field("avatar", &Animator::avatar);
   b.ReadOnly("currentState", &Animator::currentStateName).ReadOnly("parameters", &Animator::parameterValues);
   b.Op("SetTrigger", &Animator::SetTrigger)
       .Op("ResetTrigger", &Animator::ResetTrigger)
@@ -296,6 +297,8 @@ void Animator::Update(float frameDt) {
 
   deltaPosition_ = transform().rotation() * vel * dt;
   deltaRotation_ = Quat::AngleAxis(turn * dt, Vec3::Up());
+
+  UpdatePose(weight);
 
   if (fading_) CallBehaviours(previous_.state, kUpdate, Info(previous_));
   CallBehaviours(current_.state, kUpdate, Info(current_));

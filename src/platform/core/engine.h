@@ -64,7 +64,8 @@ class EngineModule {
   virtual void PhysicsStep(float dt) {}
   // After the frame callbacks, before timed sequences.
   virtual void Frame(float dt) {}
-  // After the timed sequences, before the late-frame callbacks.
+  // After the timed sequences, before the late-frame callbacks (cutscene
+  // directors advance here).
   virtual void AfterSequences(float dt) {}
   // After the late-frame callbacks, before deferred destroys.
   virtual void LateFrame() {}

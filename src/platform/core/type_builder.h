@@ -278,7 +278,7 @@ struct Codec<std::vector<T>> {
     out.clear();
     out.resize(a.size());  // sized before reading: deferred references point into it
     for (size_t i = 0; i < a.size(); ++i) {
-      LocationScope at(c, "[" + std::to_string(i) + "]");
+      LocationScope at(c, IndexPart(i));
       Codec<T>::Read(out[i], a[i], c);
     }
   }
