@@ -79,6 +79,8 @@ class NavigationWorld;
 class Tweens;
 class ParticleSystems;
 class AudioSystem;
+class TimelineSystem;
+class CameraSystem;
 
 template <class... M>
 struct ModuleList {};
@@ -94,10 +96,12 @@ struct ModuleList {};
 //   ParticleSystems  frame: after everything that moves an emitter
 //   AudioSystem      frame: last, so a sound started by any of the above plays
 //                    from this frame on
-// Cutscene directors belong in AfterSequences and the camera brain in
-// LateFrame (or PhysicsStep, after the physics world, for its fixed update):
-// add them here when they come.
-using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem>;
+//   TimelineSystem   after sequences: the cutscene directors
+//   CameraSystem     late frame: the camera brains, last of all, so they frame
+//                    where everything ended up; for a brain on fixed update,
+//                    physics steps, after the physics world
+using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem,
+                               TimelineSystem, CameraSystem>;
 
 template <class M, class... L>
 constexpr int ModuleRankIn(ModuleList<L...>) {
