@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/load_context.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

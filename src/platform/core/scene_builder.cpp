@@ -16,7 +16,7 @@ namespace {
 
 void CheckKeys(LoadContext& c, const Value& map, std::initializer_list<const char*> allowed, const char* what) {
   for (const auto& [k, v] : map.asMap())
-    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
+    if (std::none_of(allowed.begin(), allowed.end(), [&key = k](const char* a) { return key == a; }))
       c.Report(std::string("unknown ") + what + " key \"" + k + "\"");
 }
 
@@ -184,11 +184,12 @@ void SceneBuilder::ReadComponent(GameObject* go, const Value& cv) {
     });
   if (const Value* fields = cv.find("fields")) {
     if (!fields->isMap()) Fail("invalid fields " + fields->ToString());
-    for (const auto& [key, fv] : fields->asMap()) Try([&] {
+    for (const auto& entry : fields->asMap()) Try([&] {
+        const std::string& key = entry.first;  // not a structured binding: clang 14 cannot capture those
         const FieldInfo* f = t->FindField(key);
         if (!f) Fail("unknown field \"" + key + "\"");
         LocationScope atf(*this, "field " + key);
-        f->read(t->fromObject(c), fv, *this);
+        f->read(t->fromObject(c), entry.second, *this);
       });
   }
 }

@@ -537,11 +537,12 @@ void Codec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, 
                                                                                        LoadContext& c) {
   if (!v.isMap()) c.Fail("invalid value " + v.ToString() + " (expected an object of " + T::kTypeName + " fields)");
   const TypeInfo* info = TypeOf<T>();
-  for (const auto& [key, fv] : v.asMap()) c.Try([&] {
+  for (const auto& entry : v.asMap()) c.Try([&] {
+      const std::string& key = entry.first;  // not a structured binding: clang 14 cannot capture those
       const FieldInfo* f = info->FindField(key);
       if (!f) c.Fail(std::string("unknown field \"") + key + "\" of " + T::kTypeName);
       LocationScope at(c, "." + key);
-      f->read(&out, fv, c);
+      f->read(&out, entry.second, c);
     });
 }
 
@@ -557,11 +558,12 @@ Value Codec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object,
 inline void ReadFieldMap(const TypeInfo* type, void* self, const Value& fields, LoadContext& c) {
   if (fields.isNull()) return;
   if (!fields.isMap()) c.Fail("invalid fields " + fields.ToString() + " (expected an object)");
-  for (const auto& [key, fv] : fields.asMap()) c.Try([&] {
+  for (const auto& entry : fields.asMap()) c.Try([&] {
+      const std::string& key = entry.first;
       const FieldInfo* f = type->FindField(key);
       if (!f) c.Fail("unknown field \"" + key + "\" of " + type->name);
       LocationScope at(c, type->name + "." + key);
-      f->read(self, fv, c);
+      f->read(self, entry.second, c);
     });
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
 
