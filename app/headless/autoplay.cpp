@@ -10,6 +10,8 @@
 #include "platform/core/scene_manager.h"
 #include "platform/input/virtual_input.h"
 #include "platform/persist/prefs_store.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -54,6 +56,41 @@ float SignedYawTo(const engine::Transform& from, Vec3 target) {
   while (diff > 180) diff -= 360;
   while (diff < -180) diff += 360;
   return diff;
+}
+
+// What a driver sees through the windscreen (or over the shoulder): the
+// nearest wall or car within `range` of the bumper, across the rickshaw's
+// width. `direction` is +1 ahead, -1 behind.
+struct Sight {
+  float distance = engine::Physics::kInfinity;
+  bool car = false;
+};
+
+Sight Look(const engine::VehicleController& v, float direction, float range) {
+  engine::Transform& t = v.transform();
+  Vec3 half{0.65f, 0.45f, 1.2f}, centre{0, 0.95f, 0};
+  if (auto* box = v.gameObject().GetComponent<engine::BoxCollider>()) {
+    half = box->size() * 0.5f;
+    centre = box->center();
+  }
+  Vec3 forward = t.forward();
+  forward.y = 0;
+  forward = forward.Normalized() * direction;
+  Vec3 right = Vec3{forward.z, 0, -forward.x}.Normalized();
+  Vec3 bumper = t.TransformPoint({centre.x, centre.y - half.y * 0.5f, centre.z + half.z * direction});
+  static const engine::LayerMask kSeen = engine::Layers::GetMask({"Default", "Traffic"});
+  static const int kTraffic = engine::Layers::NameToLayer("Traffic");
+  Sight sight;
+  for (float across : {-0.95f, 0.0f, 0.95f}) {
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(bumper + right * (half.x * across), forward, hit, range, kSeen,
+                                 engine::QueryTriggerInteraction::Ignore) &&
+        hit.distance < sight.distance) {
+      sight.distance = hit.distance;
+      sight.car = hit.collider && hit.collider->gameObject().layer() == kTraffic;
+    }
+  }
+  return sight;
 }
 
 // The panel's message: its longest text (titles and button labels are short).
@@ -172,11 +209,15 @@ void Autoplay::Drive() {
   float speed = v->speedKmh();
   double now = e_.time();
 
-  // Backing out of a wall or a car.
+  // Backing out of a wall or a car, as long as the way back is clear.
   if (now < reverseUntil_) {
-    in.SetAxis("Vertical", -0.6f);
-    in.SetAxis("Horizontal", reverseSteer_);
-    return;
+    if (Look(*v, -1, 1.0f).distance < 1.0f) {
+      reverseUntil_ = now;
+    } else {
+      in.SetAxis("Vertical", -0.6f);
+      in.SetAxis("Horizontal", reverseSteer_);
+      return;
+    }
   }
 
   // Follow the guidance ribbon: aim at a point some metres ahead along it.
@@ -212,10 +253,30 @@ void Autoplay::Drive() {
     // The controls tutorial runs along a straight road.
     throttle = speed < 20 ? 0.6f : 0.1f;
   }
+  // Look where the rickshaw is going: slow down for a wall ahead, wait for a
+  // car, and turn on the spot (back up on the other lock) rather than touch a wall.
+  bool waiting = false;
+  if (throttle > 0) {
+    float mps = speed / 3.6f;
+    float stopping = 1.5f + mps * mps / 6.0f;
+    Sight ahead = Look(*v, +1, stopping);
+    if (ahead.car) {
+      waiting = true;
+      throttle = speed > 2 ? -0.6f : 0;
+    } else if (ahead.distance < 1.2f) {
+      reverseUntil_ = now + 1.2;
+      reverseSteer_ = steer > 0 ? -1.0f : 1.0f;
+      throttle = -0.6f;
+      steer = reverseSteer_;
+    } else if (ahead.distance < stopping && speed > 8) {
+      throttle = -0.5f;
+    }
+  }
   in.SetAxis("Vertical", throttle);
   in.SetAxis("Horizontal", steer);
 
-  if (throttle > 0.3f && speed < 1.5f)
+  // A car that will not move counts as being stuck too.
+  if ((throttle > 0.3f || waiting) && speed < 1.5f)
     stuckFor_ += dt_;
   else
     stuckFor_ = 0;
