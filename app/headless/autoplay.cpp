@@ -125,16 +125,27 @@ int Autoplay::Finish() {
   return completed_ >= settings_.levels ? 0 : 1;
 }
 
-bool Autoplay::Pressable(const std::string& path) const {
-  engine::GameObject* go = e_.scenes().FindPath(path);
+engine::GameObject* Autoplay::Find(std::string_view path) {
+  auto it = found_.find(path);
+  if (it == found_.end()) it = found_.emplace(std::string(path), Found{}).first;
+  Found& f = it->second;
+  if (engine::GameObject* go = f.object.Get()) return go;
+  if (e_.frameCount() < f.retryFrame) return nullptr;
+  f.object = e_.scenes().FindPath(it->first);
+  if (!f.object) f.retryFrame = e_.frameCount() + 10;
+  return f.object.Get();
+}
+
+bool Autoplay::Pressable(std::string_view path) {
+  engine::GameObject* go = Find(path);
   if (!go) return false;
   auto* b = go->GetComponent<engine::Button>();
   return b && b->IsPressable();
 }
 
-bool Autoplay::TryPress(const std::string& path) {
+bool Autoplay::TryPress(std::string_view path) {
   if (e_.unscaledTime() < nextPressAt_ || !Pressable(path)) return false;
-  auto* b = e_.scenes().FindPath(path)->GetComponent<engine::Button>();
+  auto* b = Find(path)->GetComponent<engine::Button>();
   char when[32];
   std::snprintf(when, sizeof when, "%.2f", e_.time());
   out_ << "autoplay: " << when << " s: press " << path << std::endl;
@@ -161,7 +172,7 @@ void Autoplay::Menus(const std::string& scene) {
 }
 
 void Autoplay::Gameplay() {
-  engine::GameObject* complete = e_.scenes().FindPath("HUD/MissionCompletePanel");
+  engine::GameObject* complete = Find("HUD/MissionCompletePanel");
   if (complete && complete->activeInHierarchy()) {
     e_.input().SetAxis("Vertical", 0);
     e_.input().SetAxis("Horizontal", 0);
@@ -176,7 +187,7 @@ void Autoplay::Gameplay() {
     }
     return;
   }
-  engine::GameObject* failed = e_.scenes().FindPath("HUD/MissionFailedPanel");
+  engine::GameObject* failed = Find("HUD/MissionFailedPanel");
   if (failed && failed->activeInHierarchy()) {
     e_.input().SetAxis("Vertical", 0);
     e_.input().SetAxis("Horizontal", 0);
@@ -190,7 +201,7 @@ void Autoplay::Gameplay() {
     return;
   }
   // Buy fuel at a pump when the tank is below half.
-  if (engine::GameObject* gauge = e_.scenes().FindPath("HUD/Top/FuelGauge"))
+  if (engine::GameObject* gauge = Find("HUD/Top/FuelGauge"))
     if (auto* s = gauge->GetComponent<engine::Slider>(); s && s->value() < 0.5f) TryPress("HUD/FuelPanel/Buy");
   for (const char* path : kLevelButtons)
     if (TryPress(path)) break;
@@ -222,7 +233,7 @@ void Autoplay::Drive() {
 
   // Follow the guidance ribbon: aim at a point some metres ahead along it.
   std::vector<Vec3> route;
-  if (engine::GameObject* line = e_.scenes().FindPath("PathLine"))
+  if (engine::GameObject* line = Find("PathLine"))
     if (auto* lr = line->GetComponent<engine::LineRenderer>(); lr && line->activeInHierarchy())
       for (int i = 0; i < lr->positionCount(); ++i) route.push_back(lr->WorldPosition(i));
 
@@ -248,7 +259,7 @@ void Autoplay::Drive() {
     steer = engine::Clamp(yaw / 25.0f, -1, 1);
     float wanted = remaining < 8 ? 8 : (std::fabs(yaw) > 35 ? 15 : 35);  // km/h
     throttle = speed < wanted ? (std::fabs(yaw) > 60 ? 0.4f : 0.8f) : (speed > wanted + 8 ? -0.4f : 0.1f);
-  } else if (engine::GameObject* dummy = e_.scenes().FindPath("HUD/Controls/DummyControls");
+  } else if (engine::GameObject* dummy = Find("HUD/Controls/DummyControls");
              dummy && dummy->activeInHierarchy()) {
     // The controls tutorial runs along a straight road.
     throttle = speed < 20 ? 0.6f : 0.1f;
