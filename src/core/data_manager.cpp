@@ -56,7 +56,10 @@ void DataManager::OnCreate() {
 
 void DataManager::SetCoins(int coins, engine::Text* text) {
   Data.m_PlayerData.PlayerCoins = AddCoins(Data.m_PlayerData.PlayerCoins, coins);
-  if (text) text->text = "X" + std::to_string(Data.m_PlayerData.PlayerCoins);
+  if (text) {
+    std::string label = "X";  // appended: gcc 12 misjudges the copy bound of "X" + std::string
+    text->text = label.append(std::to_string(Data.m_PlayerData.PlayerCoins));
+  }
   SaveAndLoad();
 }
 
