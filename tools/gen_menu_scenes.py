@@ -171,7 +171,8 @@ def level_selection(root):
            [s.call("LevelSelection", "Back", component="LevelSelection")], GREY)
     button(s, "Canvas/RateButton", "Rate Us", centred(1130, 80, 200, 64),
            [s.call("LevelSelection", "Rateus", component="LevelSelection")], BLUE)
-    s.add("LevelSelection", [{"type": "LevelSelection", "fields": {"levelButttons": buttons}}])
+    s.add("LevelSelection", [{"type": "LevelSelection", "fields": {
+        "levelButttons": buttons, "coinstext": s.ref("Canvas/CoinsPanel/CoinsText")}}])
     loading(s)
     s.write(root, "assets/scenes/%s.json" % s.name)
 

@@ -409,7 +409,11 @@ def make_city():
             (35, 45, 10, 20, 10, (0.6, 0.7, 0.8, 1)), (-35, 30, 10, 12, 12, (0.85, 0.65, 0.5, 1))]):
         s.obj("Building" + str(i + 1), position=[x, h / 2, z], scale=[w, h, d], components=[
             comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material(c))])
-    s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"])])
+    # The route the ribbon draws is for the rickshaw (1.3 m wide, 2.4 m long): baked for a
+    # walker it hugs building corners closer than the rickshaw's half-width, and a player
+    # who follows it drives into them.
+    s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"],
+                                         agentRadius=2)])
     add_traffic(s)
     return s
 
