@@ -474,3 +474,47 @@ def preview(path, size=(640, 480), yaw=35.0, pitch=18.0, margin=1.15, focus=None
     scene.render.filepath = path
     bpy.ops.render.render(write_still=True)
     bpy.data.objects.remove(cam)
+
+
+# ---------------------------------------------------------------- text
+
+def text(mb, string, origin, right, up, size, mat, align="CENTER"):
+    """Flat letters (Blender's built-in font) on a sign: `origin` is the text's centre,
+    `right` and `up` the reading directions; the letters face right x up."""
+    cu = bpy.data.curves.new("Text", "FONT")
+    cu.body = string
+    cu.size = size
+    cu.align_x = align
+    cu.align_y = "CENTER"
+    ob = bpy.data.objects.new("Text", cu)
+    bpy.context.scene.collection.objects.link(ob)
+    dg = bpy.context.evaluated_depsgraph_get()
+    me = ob.evaluated_get(dg).to_mesh()
+    o, r, u = Vector(origin), Vector(right).normalized(), Vector(up).normalized()
+    for poly in me.polygons:
+        pts = [tuple(o + r * me.vertices[i].co.x + u * me.vertices[i].co.y) for i in poly.vertices]
+        mb.poly(pts, mat, uvs=[(0, 0)] * len(pts))
+    ob.evaluated_get(dg).to_mesh_clear()
+    bpy.data.objects.remove(ob)
+    bpy.data.curves.remove(cu)
+
+
+def wheel(mb, mats, radius, width, side, n=14, hub=0.5):
+    """A wheel at the origin, axle along x; `side` +1 shows its rim on +x."""
+    w = width / 2
+    mb.cyl((-w, 0, 0), (w, 0, 0), radius, mats["tyre"], n=n, caps=False, smooth=True)
+    rim_r = radius * hub
+    for s in (1, -1):
+        outer, inner = [], []
+        for i in range(n):
+            t = 2 * math.pi * i / n
+            outer.append((s * w, radius * math.cos(t), radius * math.sin(t)))
+            inner.append((s * (w + 0.005), rim_r * math.cos(t), rim_r * math.sin(t)))
+        for i in range(n):
+            j = (i + 1) % n
+            mb.poly([outer[i], outer[j], inner[j], inner[i]], mats["tyre"], away=(0, 0, 0))
+        mb.poly(inner, mats["rim"], away=(-s, 0, 0))
+    for k in range(5):
+        t = 2 * math.pi * k / 5
+        mb.box((side * (w + 0.008), rim_r * 0.6 * math.cos(t), rim_r * 0.6 * math.sin(t)),
+               (0.006, rim_r * 0.25, rim_r * 0.25), mats["dark"])
