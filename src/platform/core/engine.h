@@ -79,6 +79,8 @@ class NavigationWorld;
 class Tweens;
 class ParticleSystems;
 class AudioSystem;
+class TimelineSystem;
+class CameraSystem;
 
 template <class... M>
 struct ModuleList {};
@@ -91,13 +93,15 @@ struct ModuleList {};
 //                    follows sees this frame's poses
 //   NavigationWorld  frame: crowd agents, after root motion has spoken
 //   Tweens           frame: transform and value tweens
+//   TimelineSystem   after sequences: cutscene directors
+//   CameraSystem     physics steps (after the simulation) for brains on a
+//                    fixed update; late frame for the others, after every
+//                    late-frame callback has moved what they follow
 //   ParticleSystems  frame: after everything that moves an emitter
 //   AudioSystem      frame: last, so a sound started by any of the above plays
 //                    from this frame on
-// Cutscene directors belong in AfterSequences and the camera brain in
-// LateFrame (or PhysicsStep, after the physics world, for its fixed update):
-// add them here when they come.
-using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem>;
+using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, TimelineSystem, CameraSystem,
+                               ParticleSystems, AudioSystem>;
 
 template <class M, class... L>
 constexpr int ModuleRankIn(ModuleList<L...>) {
