@@ -5,13 +5,19 @@
 // (which buttons are pressable, where the ribbon lies, how fast the
 // rickshaw goes) and acts only as a player can (presses, stick positions).
 
+#include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/core/ref.h"
 
 namespace engine {
 class Engine;
 class Button;
+class GameObject;
 class VehicleController;
 }  // namespace engine
 
@@ -40,8 +46,11 @@ class Autoplay {
   void Menus(const std::string& scene);
   void Gameplay();
   void Drive();
-  bool TryPress(const std::string& path);
-  bool Pressable(const std::string& path) const;
+  bool TryPress(std::string_view path);
+  bool Pressable(std::string_view path);
+  // The object at `path`, held once found: a search walks the loaded scenes
+  // by name, and the player looks for the same dozen things every frame.
+  engine::GameObject* Find(std::string_view path);
   void Summary(bool finished);
 
   engine::Engine& e_;
@@ -58,6 +67,12 @@ class Autoplay {
   double reverseUntil_ = 0;
   float reverseSteer_ = 0;
   bool done_ = false;
+
+  struct Found {
+    engine::Ref<engine::GameObject> object;
+    int64_t retryFrame = 0;  // a path not found is looked for again from this frame
+  };
+  std::map<std::string, Found, std::less<>> found_;
 };
 
 }  // namespace headless

@@ -100,6 +100,7 @@ TEST_P(PersistenceFault, StepFails_FilesHoldTheOldStateOrTheNewOneWhole) {
     Restart();
     Play();
     Step(3);  // the game goes on after whatever failed
+    eng->prefs().WaitDurable();  // the store writes off the frame: let it reach the fault on a busy machine
     EXPECT_GT(faults.hits(), 0) << "the fault was never reached: the case tests nothing";
     eng.reset();  // while the disk still fails: closing writes the store once more
   }
