@@ -1,10 +1,11 @@
 #include "driving/ui_manager.h"
+#include "core/coins.h"
 
 #include <random>
 
 #include "ads/adds_calling.h"
-#include "ads/service_guard.h"
 #include "core/game_manager.h"
+#include "core/service_guard.h"
 #include "driving/fuel_manager.h"
 #include "driving/speed_display.h"
 #include "missions/activity.h"
@@ -80,13 +81,8 @@ namespace {
 engine::PrefsStore& Prefs() { return engine::Engine::Current().prefs(); }
 }  // namespace
 
-engine::Ref<UIManager> UIManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<UIManager>();
-  return instance_;
-}
-
 void UIManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<UIManager>::Claim(this);
   if (InitFromGameManager) GameManager::Instance()->m_InitAllBehavior.Add(Callback::Of<&UIManager::Init>(this));
 }
 
@@ -166,7 +162,7 @@ void UIManager::MissionComplete(int Coins) {
   }
   GameManager::Instance()->GoogleAnalytic(ActivityManager::Instance()->currentActivity->gameObject().name() + suffix);
   engine::Time::setTimeScale(0);
-  Prefs().SetInt("coins", Prefs().GetInt("coins", 0) + Coins);
+  Prefs().SetInt("coins", AddCoins(Prefs().GetInt("coins", 0), Coins));
   MissionCompletePanel->SetActive(true);
   MissionRewardTxt->text = engine::text::Int(Coins);
   Focus(true);
@@ -267,6 +263,6 @@ void UIManager::skip() {
 }
 
 void UIManager::WatchVideo(int coin) {
-  Prefs().SetInt("coins", Prefs().GetInt("coins", 0) + coin);
-  MissionRewardTxt->text = engine::text::Int(ActivityManager::Instance()->currentActivity->Cash + coin);
+  Prefs().SetInt("coins", AddCoins(Prefs().GetInt("coins", 0), coin));
+  MissionRewardTxt->text = engine::text::Int(AddCoins(ActivityManager::Instance()->currentActivity->Cash, coin));
 }

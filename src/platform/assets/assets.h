@@ -23,6 +23,11 @@ class Assets {
   std::shared_ptr<Asset> Load(const std::string& path, const TypeInfo* want);
   std::string FullPath(const std::string& path) const;
   const std::string& root() const { return root_; }
+  // Whether loads keep what only drawing needs (model vertices and images).
+  // Off by default: the headless game and the tests never hold them; the
+  // desktop frontend turns it on before the first scene loads.
+  bool loadGraphics() const { return loadGraphics_; }
+  void setLoadGraphics(bool on) { loadGraphics_ = on; }
 
   using Loader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& path)>;
   // Loader for files whose name ends in `suffix`, e.g. ".timeline.json".
@@ -30,6 +35,7 @@ class Assets {
 
  private:
   std::string root_;
+  bool loadGraphics_ = false;
   std::map<std::string, std::shared_ptr<Asset>> cache_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/scene_builder.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -62,8 +63,12 @@ std::shared_ptr<Asset> SceneBuilder::LoadAsset(const Value& v, const TypeInfo* w
   if (v.isAsset()) return v.asAsset();
   if (const Value* path = v.find("asset")) {
     if (!path->isString()) Fail("invalid asset " + v.ToString());
+    std::string p = path->asString();
+    // "./x" is beside the scene file, so a test fixture can carry its own assets.
+    if (p.rfind("./", 0) == 0)
+      p = std::filesystem::absolute(std::filesystem::path(prefix_)).parent_path().string() + p.substr(1);
     try {
-      return engine_.assets().Load(path->asString(), want);
+      return engine_.assets().Load(p, want);
     } catch (const LoadError& e) {
       Fail(std::string("asset: ") + e.what());
     }

@@ -1,3 +1,5 @@
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 
 #include "platform/core/game_object.h"
@@ -84,6 +86,10 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
                          (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers)};
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + dir * len);
+  // The default convex cast misses a surface when the ray starts within the
+  // shape's margin (a foot probe resting on the floor) and drifts by
+  // centimetres on large shapes; the GJK cast does neither.
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   impl_->world.rayTest(cb.from, cb.to, cb);
   if (!cb.hasHit()) return false;
   if (hit) {
@@ -105,6 +111,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
                          (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers)};
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + dir * len);
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   impl_->world.rayTest(cb.from, cb.to, cb);
   std::stable_sort(cb.hits.begin(), cb.hits.end(), [](auto& x, auto& y) { return x.first < y.first; });
   for (auto& [f, h] : cb.hits) {

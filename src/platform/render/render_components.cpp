@@ -7,6 +7,7 @@
 
 RK_ENUM(engine::PrimitiveMesh, {{"None", 0}, {"Box", 1}, {"Cylinder", 2}, {"Plane", 3}, {"Capsule", 4}, {"Sphere", 5}, {"Quad", 6}})
 
+RK_ENUM(engine::CameraClearFlags, {{"Skybox", 0}, {"SolidColor", 1}})
 RK_ENUM(engine::LineAlignment, {{"View", 0}, {"TransformZ", 1}})
 RK_ENUM(engine::ShadowCastingMode, {{"Off", 0}, {"On", 1}, {"TwoSided", 2}, {"ShadowsOnly", 3}})
 
@@ -20,6 +21,10 @@ RK_REGISTER(Light)
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
   b.Field("mesh", &MeshRenderer::mesh)
       .Field("material", &MeshRenderer::material)
+      .Field("model", &MeshRenderer::model)
+      .Field("node", &MeshRenderer::node)
+      .Field("materialSlot", &MeshRenderer::materialSlot)
+      .Field("hiddenNodes", &MeshRenderer::hiddenNodes)
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("receiveShadows", &MeshRenderer::receiveShadows);
 }
@@ -30,7 +35,16 @@ void Camera::Describe(TypeBuilder<Camera>& b) {
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("depth", &Camera::depth)
       .Field("cullingMask", &Camera::cullingMask)
-      .Field("backgroundColor", &Camera::backgroundColor);
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("clearFlags", &Camera::clearFlags);
+}
+
+int MeshRenderer::nodeIndex() const { return model && !node.empty() ? model->FindNode(node) : -1; }
+
+Bounds MeshRenderer::localBounds() const {
+  if (!model) return {};
+  int n = nodeIndex();
+  return n >= 0 ? model->NodeBounds(n) : model->bounds;
 }
 
 Camera* Camera::Main() {
