@@ -102,4 +102,38 @@ TEST_F(SceneLoading, EveryMistakeOfAFile_IsReportedTogether) {
   EXPECT_EQ(Find("A"), nullptr);
 }
 
+// Data that would take the loader down with it: too deep to hold, or
+// assets that name each other. Each fails the load with a clear message.
+TEST_F(SceneLoading, DeepNestingAndAssetCycles_FailTheLoadClearly) {
+  std::string deep(300000, '[');
+  deep += std::string(300000, ']');
+  std::string deepField = std::string(100000, '[') + std::string(100000, ']');
+  WriteFile("a.material.json", R"({"mainTexture": {"asset": "./b.material.json"}})");
+  WriteFile("b.material.json", R"({"color": [1, 0, 0, 1], "mainTexture": {"asset": "./a.material.json"}})");
+  struct Case {
+    const char* name;
+    std::string scene;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"nested arrays in an ignored key", R"({"scene": "Deep", "comment": )" + deep + R"(, "objects": []})",
+       "invalid JSON: nested deeper than 128 levels"},
+      {"a field nested deep", R"({"scene": "Deep", "objects": [{"id": 1, "components": [{"type": "Text", "fields": {"text": )" +
+                                  deepField + "}}]}]}",
+       "invalid JSON: nested deeper than 128 levels"},
+      {"materials that name each other",
+       R"({"scene": "Cycle", "objects": [{"id": 1, "name": "Box", "components": [{"type": "MeshRenderer", "fields": {"material": {"asset": "./a.material.json"}}}]}]})",
+       "asset cycle: "},
+  };
+  for (const Case& c : cases) {
+    try {
+      LoadJson(c.scene);
+      ADD_FAILURE() << c.name << ": expected a load error";
+    } catch (const LoadError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(c.message), std::string::npos) << c.name << ": " << what.substr(0, 300);
+    }
+  }
+}
+
 }  // namespace
