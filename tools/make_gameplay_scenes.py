@@ -79,22 +79,17 @@ def make_gameplay():
         comp("VehicleController", hornClip={"asset": "sounds/horn.wav"}),
         comp("AudioSource", playOnAwake=False),
         comp("CrashDetection", detectCollisionCheck=True, Crashsound={"asset": "sounds/crash.wav"})])
-    # The same rickshaw the shop shows, on the vehicle kit's wheels.
-    def part(name, mesh, mat, position, scale, rotation=None):
-        keys = {"position": position, "scale": scale}
-        if rotation:
-            keys["rotation"] = rotation
-        return s.obj(name, "Rikshaw", components=[comp("MeshRenderer", mesh=mesh,
-                                                      material=look.material_asset(mat))], **keys)
-
-    for name, mesh, mat, position, scale, rotation in look.BODY:
-        part(name, mesh, mat, position, scale, rotation)
+    # The same rickshaw the shop shows; the vehicle kit turns its wheel objects.
+    s.obj("Body", "Rikshaw", components=[look.body_renderer()])
     wheels = {}
-    for name, pos in [("FrontWheel", [0, 0.26, 1.0]), ("RearLeftWheel", [-0.72, 0.26, -0.7]),
-                      ("RearRightWheel", [0.72, 0.26, -0.7])]:
-        wheels[name] = part(name, "Cylinder", "tyre", pos, [0.52, 0.08, 0.52], [0, 0, 90])
+    for name, position in look.wheel_positions().items():
+        wheels[name] = s.obj(name, "Rikshaw", position=position, components=[look.wheel_renderer(name)])
     s.set_fields("Rikshaw", "VehicleController", frontWheelModel=s.ref(wheels["FrontWheel"]),
                  rearLeftWheelModel=s.ref(wheels["RearLeftWheel"]), rearRightWheelModel=s.ref(wheels["RearRightWheel"]))
+    # The driver at the handlebar.
+    s.obj("Driver", "Rikshaw", position=look.node_position(look.RICKSHAW, "DriverSeat"),
+          components=look.person("driver_female", "rickshaw_driver", {"asset": "menus/materials/driver_female.material.json"},
+                                 "Outfit"))
     s.obj("RCCCamera", tag="MainCamera", position=[0, 2.8, -6], components=[
         comp("Camera", fieldOfView=60), comp("AudioListener"), comp("ChaseCamera", target=s.ref("Rikshaw"))])
     s.obj("MainCamera", active=False, position=[0, 10, -12], rotation=[35, 0, 0], components=[comp("Camera")])

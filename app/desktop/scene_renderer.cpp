@@ -289,9 +289,9 @@ void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Ca
   engine::Vec3 sunTint = light_.sunColor / sunLevel;
   light_.zenith = zenith;
   light_.horizon = Mix(Mix(zenith, {1, 1, 1}, 0.45f), engine::Scale(sunTint, Mix(zenith, {1, 1, 1}, 0.6f)), low * 0.7f);
-  light_.ground = light_.horizon * 0.55f;
+  light_.ground = light_.horizon * 0.78f;
   light_.skyLight = Mix(zenith, light_.horizon, 0.5f) * 0.8f;
-  light_.groundLight = light_.ground * 0.85f;
+  light_.groundLight = light_.horizon * 0.47f;
   light_.night = std::clamp(1 - elevation * 5, 0.0f, 1.0f);
 
   for (engine::Scene* s : scenes.loadedScenes())

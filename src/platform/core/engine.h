@@ -93,15 +93,15 @@ struct ModuleList {};
 //                    follows sees this frame's poses
 //   NavigationWorld  frame: crowd agents, after root motion has spoken
 //   Tweens           frame: transform and value tweens
-//   TimelineSystem   after sequences: cutscene directors
-//   CameraSystem     physics steps (after the simulation) for brains on a
-//                    fixed update; late frame for the others, after every
-//                    late-frame callback has moved what they follow
 //   ParticleSystems  frame: after everything that moves an emitter
 //   AudioSystem      frame: last, so a sound started by any of the above plays
 //                    from this frame on
-using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, TimelineSystem, CameraSystem,
-                               ParticleSystems, AudioSystem>;
+//   TimelineSystem   after sequences: the cutscene directors
+//   CameraSystem     late frame: the camera brains, last of all, so they frame
+//                    where everything ended up; for a brain on fixed update,
+//                    physics steps, after the physics world
+using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem,
+                               TimelineSystem, CameraSystem>;
 
 template <class M, class... L>
 constexpr int ModuleRankIn(ModuleList<L...>) {
