@@ -15,6 +15,8 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/timeline/playable_director.h"
+#include "story/timeline_manager.h"
 
 namespace headless {
 
@@ -155,9 +157,42 @@ void Autoplay::Gameplay() {
   // Buy fuel at a pump when the tank is below half.
   if (engine::GameObject* gauge = e_.scenes().FindPath("HUD/Top/FuelGauge"))
     if (auto* s = gauge->GetComponent<engine::Slider>(); s && s->value() < 0.5f) TryPress("HUD/FuelPanel/Buy");
+  Story();
   for (const char* path : kLevelButtons)
     if (TryPress(path)) break;
   Drive();
+}
+
+void Autoplay::Story() {
+  auto tm = TimelineManager::Instance();
+  bool cutscene = tm && tm->IsTimelinePlaying;
+  if (cutscene && !inCutscene_) {
+    ++cutscenes_;
+    engine::PlayableDirector* d = tm->playableDirector.Get();
+    char when[32];
+    std::snprintf(when, sizeof when, "%.2f", e_.time());
+    out_ << "autoplay: " << when << " s: watching cutscene " << (d ? d->gameObject().name() : "?") << std::endl;
+  }
+  inCutscene_ = cutscene;
+
+  // A conversation: read the line once it has finished typing, then move on.
+  bool open = Pressable("HUD/DialogueBox/Next");
+  if (open && !inConversation_) ++conversations_;
+  inConversation_ = open;
+  if (!open) return;
+  engine::GameObject* line = e_.scenes().FindPath("HUD/DialogueBox/Line");
+  auto* text = line ? line->GetComponent<engine::Text>() : nullptr;
+  std::string now = text ? text->text : "";
+  if (now != lastLine_) {
+    lastLine_ = now;
+    lineSteadySince_ = e_.unscaledTime();
+    return;
+  }
+  if (e_.unscaledTime() - lineSteadySince_ < settings_.readSeconds) return;
+  if (TryPress("HUD/DialogueBox/Next")) {
+    ++lines_;
+    lastLine_.clear();
+  }
 }
 
 void Autoplay::Drive() {
@@ -223,15 +258,17 @@ void Autoplay::Drive() {
     stuckFor_ = 0;
     reverseUntil_ = now + 1.5;
     reverseSteer_ = steer > 0 ? -1.0f : 1.0f;
-    out_ << "autoplay: stuck, backing off" << std::endl;
+    out_ << "autoplay: stuck, backing off at " << t.position().x << ", " << t.position().z << std::endl;
   }
 }
 
 void Autoplay::Summary(bool finished) {
   char line[256];
-  std::snprintf(line, sizeof line, "autoplay: %s after %.1f s of game time (%lld frames): %d of %d levels completed, %d failed, %d presses, %d coins",
+  std::snprintf(line, sizeof line,
+                "autoplay: %s after %.1f s of game time (%lld frames): %d of %d levels completed, %d failed, %d presses, "
+                "%d coins, %d cutscenes watched, %d conversations (%d lines read)",
                 finished ? "finished" : "gave up", e_.time(), static_cast<long long>(e_.frameCount()), completed_,
-                settings_.levels, failed_, presses_, e_.prefs().GetInt("coins"));
+                settings_.levels, failed_, presses_, e_.prefs().GetInt("coins"), cutscenes_, conversations_, lines_);
   out_ << line << std::endl;
   for (const std::string& f : failures_) out_ << "autoplay: failure: " << f << std::endl;
 }

@@ -21,6 +21,7 @@ struct AutoplaySettings {
   int levels = 5;                    // levels to complete
   double maxGameSeconds = 1800;      // give up after this much play
   double pressInterval = 0.4;        // a person's pace between presses
+  double readSeconds = 1.2;          // how long a typed line is read before moving on
 };
 
 class Autoplay {
@@ -40,6 +41,9 @@ class Autoplay {
   void Menus(const std::string& scene);
   void Gameplay();
   void Drive();
+  // Sits through cutscenes and reads each line of a conversation before
+  // moving it on, counting both.
+  void Story();
   bool TryPress(const std::string& path);
   bool Pressable(const std::string& path) const;
   void Summary(bool finished);
@@ -58,6 +62,13 @@ class Autoplay {
   double reverseUntil_ = 0;
   float reverseSteer_ = 0;
   bool done_ = false;
+  int cutscenes_ = 0;
+  int conversations_ = 0;
+  int lines_ = 0;
+  bool inCutscene_ = false;
+  bool inConversation_ = false;
+  std::string lastLine_;
+  double lineSteadySince_ = 0;
 };
 
 }  // namespace headless
