@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/virtual_input.h"
+#include "platform/navigation/nav_mesh.h"
 #include "platform/persist/prefs_store.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/button.h"
@@ -47,6 +48,9 @@ const char* const kLevelButtons[] = {
     "HUD/NotEnoughAmount/WatchVideo",
     "HUD/PhoneButton",
 };
+
+// The test level's pump, which a player knows from the map.
+const char* const kPumpTrigger = "Levels/Level1/FuelPump/PumpTrigger";
 
 float SignedYawTo(const engine::Transform& from, Vec3 target) {
   Vec3 f = from.forward();
@@ -154,16 +158,39 @@ void Autoplay::Gameplay() {
     }
     return;
   }
-  // Buy fuel at a pump when the tank is below half.
+  // Buy fuel at a pump when the tank is below half, or on a stop made for it.
+  float fuel = 1;
   if (engine::GameObject* gauge = e_.scenes().FindPath("HUD/Top/FuelGauge"))
-    if (auto* s = gauge->GetComponent<engine::Slider>(); s && s->value() < 0.5f) TryPress("HUD/FuelPanel/Buy");
-  Story();
-  for (const char* path : kLevelButtons)
+    if (auto* s = gauge->GetComponent<engine::Slider>(); s && gauge->activeInHierarchy()) fuel = s->value();
+  if (fuel < 0.5f || (toPump_ && fuel < settings_.refuelBelow)) TryPress("HUD/FuelPanel/Buy");
+  PlanRefuel(fuel);
+  // A cutscene is watched, not played through the HUD.
+  if (Story()) {
+    Drive();
+    return;
+  }
+  for (const char* path : kLevelButtons) {
+    // Heading for the pump: the next fare can wait until the tank is full.
+    if (toPump_ && std::string(path) == "HUD/PhoneButton") continue;
     if (TryPress(path)) break;
+  }
   Drive();
 }
 
-void Autoplay::Story() {
+void Autoplay::PlanRefuel(float fuel) {
+  engine::GameObject* pump = e_.scenes().FindPath(kPumpTrigger);
+  bool open = pump && pump->activeInHierarchy();
+  engine::GameObject* client = e_.scenes().FindPath("HUD/ClientPanel");
+  bool betweenFares = !(client && client->activeInHierarchy());
+  if (!toPump_ && open && betweenFares && fuel < settings_.refuelBelow) {
+    toPump_ = true;
+    out_ << "autoplay: heading for the pump" << std::endl;
+  }
+  // The purchase closes the pumps; a full tank or a closed pump ends the detour.
+  if (toPump_ && (!open || fuel > 0.99f)) toPump_ = false;
+}
+
+bool Autoplay::Story() {
   auto tm = TimelineManager::Instance();
   bool cutscene = tm && tm->IsTimelinePlaying;
   if (cutscene && !inCutscene_) {
@@ -179,20 +206,21 @@ void Autoplay::Story() {
   bool open = Pressable("HUD/DialogueBox/Next");
   if (open && !inConversation_) ++conversations_;
   inConversation_ = open;
-  if (!open) return;
+  if (!open) return cutscene;
   engine::GameObject* line = e_.scenes().FindPath("HUD/DialogueBox/Line");
   auto* text = line ? line->GetComponent<engine::Text>() : nullptr;
   std::string now = text ? text->text : "";
   if (now != lastLine_) {
     lastLine_ = now;
     lineSteadySince_ = e_.unscaledTime();
-    return;
+    return true;
   }
-  if (e_.unscaledTime() - lineSteadySince_ < settings_.readSeconds) return;
+  if (e_.unscaledTime() - lineSteadySince_ < settings_.readSeconds) return true;
   if (TryPress("HUD/DialogueBox/Next")) {
     ++lines_;
     lastLine_.clear();
   }
+  return true;
 }
 
 void Autoplay::Drive() {
@@ -214,11 +242,18 @@ void Autoplay::Drive() {
     return;
   }
 
-  // Follow the guidance ribbon: aim at a point some metres ahead along it.
+  // Follow the guidance ribbon (or, on the way to the pump, the road there):
+  // aim at a point some metres ahead along it.
   std::vector<Vec3> route;
-  if (engine::GameObject* line = e_.scenes().FindPath("PathLine"))
+  if (toPump_) {
+    engine::NavMeshPath path;
+    if (engine::GameObject* pump = e_.scenes().FindPath(kPumpTrigger))
+      if (engine::NavMesh::CalculatePath(t.position(), pump->transform().position(), engine::NavMesh::AllAreas, path))
+        route = path.corners;
+  } else if (engine::GameObject* line = e_.scenes().FindPath("PathLine")) {
     if (auto* lr = line->GetComponent<engine::LineRenderer>(); lr && line->activeInHierarchy())
       for (int i = 0; i < lr->positionCount(); ++i) route.push_back(lr->WorldPosition(i));
+  }
 
   float throttle = 0, steer = 0;
   if (route.size() >= 2) {

@@ -22,6 +22,7 @@ struct AutoplaySettings {
   double maxGameSeconds = 1800;      // give up after this much play
   double pressInterval = 0.4;        // a person's pace between presses
   double readSeconds = 1.2;          // how long a typed line is read before moving on
+  float refuelBelow = 0.9f;          // tank level that sends a player to the pump between fares
 };
 
 class Autoplay {
@@ -42,8 +43,10 @@ class Autoplay {
   void Gameplay();
   void Drive();
   // Sits through cutscenes and reads each line of a conversation before
-  // moving it on, counting both.
-  void Story();
+  // moving it on, counting both; true while either holds the player.
+  bool Story();
+  // Between fares, with the tank below refuelBelow, drives to the pump first.
+  void PlanRefuel(float fuel);
   bool TryPress(const std::string& path);
   bool Pressable(const std::string& path) const;
   void Summary(bool finished);
@@ -66,6 +69,7 @@ class Autoplay {
   int conversations_ = 0;
   int lines_ = 0;
   bool inCutscene_ = false;
+  bool toPump_ = false;
   bool inConversation_ = false;
   std::string lastLine_;
   double lineSteadySince_ = 0;

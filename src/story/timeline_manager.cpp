@@ -75,6 +75,9 @@ void TimelineManager::isTimeLine(bool status) {
     engine::Log::Warning("TimelineManager: cutscene mode switched before any cutscene was played");
   if (Player) {
     LIK = Player->gameObject().GetComponentInChildren<engine::LookAtIK>(true);
+    // At a cutscene's end the model is still off the rig: look there too, or
+    // its look-at would stay off for good.
+    if (!LIK && Player->m_Character) LIK = Player->m_Character->gameObject().GetComponentInChildren<engine::LookAtIK>(true);
     if (LIK) LIK->setEnabled(!status);
     Player->IsTimeLine(status);
   } else if (!warnedNoPlayer_) {
