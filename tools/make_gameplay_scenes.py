@@ -123,25 +123,26 @@ class Story:
 
         # The dialogue box: name, line and the button that moves it on; it pops
         # open and shut with its two tweens.
-        # The button only comes out once the box is open, and goes with it.
+        # The box's contents come out once it has popped open, and go before it shuts.
         box = "HUD/DialogueBox"
-        nxt = box + "/Next"
+        inside = box + "/Content"
         s.obj("DialogueBox", hud, layer=ui, scale=[0.01, 0.01, 1], components=[
             rect_((0.5, 0), (0, 150), (900, 190)), image((0.1, 0.1, 0.14, 0.92)),
             comp("TweenAnimation", id="IsOpen", animationType="Scale", endValueFloat=1, duration=0.25,
-                 easeType="OutBack", onComplete=[s.call(nxt, "SetActive", True)]),
+                 easeType="OutBack", onComplete=[s.call(inside, "SetActive", True)]),
             comp("TweenAnimation", id="IsClose", animationType="Scale", endValueFloat=0, duration=0.2,
-                 easeType="InQuad", onComplete=[s.call(nxt, "SetActive", False)])])
-        s.obj("Name", box, layer=ui, components=[rect_((0, 1), (130, -28), (220, 40)),
-                                                 text("", 26, (1, 0.82, 0.3, 1))])
-        s.obj("Line", box, layer=ui, components=[rect_((0.5, 0.5), (-40, -8), (760, 110)),
-                                                 text("", 25, (1, 1, 1, 1))])
-        s.obj("Next", box, layer=ui, active=False, components=[
+                 easeType="InQuad", onComplete=[s.call(inside, "SetActive", False)])])
+        s.obj("Content", box, layer=ui, active=False, components=[rect(stretch=((0, 0), (1, 1)))])
+        s.obj("Name", inside, layer=ui, components=[rect_((0, 1), (130, -28), (220, 40)),
+                                                    text("", 26, (1, 0.82, 0.3, 1))])
+        s.obj("Line", inside, layer=ui, components=[rect_((0.5, 0.5), (-40, -8), (760, 110)),
+                                                    text("", 25, (1, 1, 1, 1))])
+        nxt = s.obj("Next", inside, layer=ui, components=[
             rect_((1, 0), (-80, 40), (120, 50)), image(BTN),
             comp("Button", onClick=[s.call("DialogueManager", "DisplayNextSentence", component="DialogueManager")])])
         s.obj("Label", nxt, layer=ui, components=[rect_((0.5, 0.5), (0, 0), (120, 50)), text("Next", 22)])
-        s.obj("DialogueManager", components=[comp("DialogueManager", nameText=s.ref(box + "/Name"),
-                                                   dialogueText=s.ref(box + "/Line"), DialogueBox=s.ref(box))])
+        s.obj("DialogueManager", components=[comp("DialogueManager", nameText=s.ref(inside + "/Name"),
+                                                   dialogueText=s.ref(inside + "/Line"), DialogueBox=s.ref(box))])
 
         # Skip buttons: a small one, and the whole screen behind it.
         full = s.obj("CutsceneSkipFullscreen", hud, active=False, layer=ui, components=[
@@ -207,8 +208,14 @@ class Story:
                   scale=[0.12, 0.32, 0.12], components=[comp("MeshRenderer", mesh="Capsule", material=outfit)])
         head = s.obj("Head", p, position=[0, base + 1.62, 0], scale=[0.3, 0.34, 0.3],
                      components=[comp("MeshRenderer", mesh="Sphere", material=skin)])
-        hair = [0.33, 0.36, 0.34] if look.get("long_hair") else [0.32, 0.18, 0.32]
-        s.obj("Hair", p, position=[0, base + (1.66 if look.get("long_hair") else 1.73), -0.02], scale=hair,
+        for side, x in (("LeftEye", -0.055), ("RightEye", 0.055)):
+            s.obj(side, p, position=[x, base + 1.65, 0.135], scale=[0.045, 0.05, 0.03],
+                  components=[comp("MeshRenderer", mesh="Sphere", material=material((0.08, 0.06, 0.05, 1)))])
+        s.obj("Mouth", p, position=[0, base + 1.55, 0.14], scale=[0.08, 0.018, 0.02],
+              components=[comp("MeshRenderer", mesh="Box", material=material((0.55, 0.22, 0.2, 1)))])
+        hair = [0.33, 0.4, 0.26] if look.get("long_hair") else [0.32, 0.18, 0.32]
+        hair_at = [0, base + 1.62, -0.09] if look.get("long_hair") else [0, base + 1.73, -0.02]
+        s.obj("Hair", p, position=hair_at, scale=hair,
               components=[comp("MeshRenderer", mesh="Sphere", material=material(look["hair"]))])
         return p
 
@@ -252,11 +259,10 @@ class Story:
     def asha_dialogue(self, volume, then):
         """Asha's few words at the bus stop, in close-up; her last line starts the pick-up."""
         s = self.s
-        cam_at = [1.6, 1.5, 2.6]
-        look_at = [WAIT[0], 1.45, WAIT[2]]
+        cam_at = [2.2, 1.75, 2.9]
+        look_at = [WAIT[0], 1.2, WAIT[2]]
         close = s.obj("CloseUp", volume + "/Stage", position=cam_at, rotation=aim(cam_at, look_at),
-                      components=[comp("VirtualCamera", priority=0, lookAt=s.ref(self.asha + "/Head"),
-                                       fieldOfView=40)])
+                      components=[comp("VirtualCamera", priority=0, fieldOfView=40)])
         acts = self.asha + "/Actions/"
         lines = [("Namaste, bhaiya! Will you take me to the market?", "Wave"),
                  ("My sister's stall opens at ten, and I have the keys.", "Talk"),
@@ -374,10 +380,10 @@ class Story:
         """The attendant waves the rickshaw in: a short focus shot on arrival."""
         s = self.s
         shot = s.obj("FocusShot", pump)
-        cam_at = [-6.5, 2.6, -10]
-        boy = [PUMP_BOY_LOCAL[0], 1.2, PUMP_BOY_LOCAL[2]]
+        cam_at = [-2.5, 1.9, -6.5]
+        boy = [PUMP_BOY_LOCAL[0] - 0.6, 1.1, PUMP_BOY_LOCAL[2]]
         s.obj("Camera", shot, active=False, position=cam_at, rotation=aim(cam_at, boy), components=[
-            comp("VirtualCamera", priority=0, lookAt=s.ref(pump_boy + "/Head"), fieldOfView=45)])
+            comp("VirtualCamera", priority=0, fieldOfView=42)])
         s.comp(shot, "CameraFocus", FocusTimer=2, VirtualCameraFocus=s.ref(shot + "/Camera"),
                BlendModeStart={"style": "EaseInOut", "time": 1}, BlendModeEnd={"style": "EaseInOut", "time": 1},
                On_VirtualCameraFocus_End=list(then))
@@ -718,7 +724,6 @@ def make_gameplay():
                           s.call(ride1 + "/Pickup", "TriggerDialogue", component="DialogueTrigger")])
     story.stage(pick1, ASHA_PICKUP)
     story.asha_dialogue(pick1, then=story.pickup_calls(pick1) + [
-        s.call(hud, "Hinttext", "Asha is in: drive to the market", UI_),
         s.call(drop1_path, "SetActive", True),
         s.call(pick1, "SetActive", False)])
     drop1 = volume("Dropoff", ride1, ASHA_DROPOFF["at"], active=False, size=(8, 4, 6),
@@ -770,8 +775,17 @@ def make_gameplay():
     story.passengers()
     story.cutscenes()
 
-    pump = s.obj("FuelPump", lvl, position=PUMP,
-                 components=[comp("MeshRenderer", mesh="Box", material=material((0.8, 0.1, 0.1, 1)))])
+    pump = s.obj("FuelPump", lvl, position=PUMP)
+    # The dispenser, its hose post and the station's canopy on two pillars.
+    s.obj("Dispenser", pump, position=[0, 0.9, 0], scale=[0.9, 1.8, 0.6],
+          components=[comp("MeshRenderer", mesh="Box", material=material((0.8, 0.1, 0.1, 1)))])
+    s.obj("Display", pump, position=[0, 1.45, -0.31], scale=[0.6, 0.35, 0.02],
+          components=[comp("MeshRenderer", mesh="Box", material=material((0.95, 0.95, 0.85, 1)))])
+    s.obj("Canopy", pump, position=[0, 4.2, -1.5], scale=[8, 0.3, 6],
+          components=[comp("MeshRenderer", mesh="Box", material=material((0.95, 0.95, 0.95, 1)))])
+    for i, x in enumerate((-3.5, 3.5)):
+        s.obj("Pillar%d" % (i + 1), pump, position=[x, 2.05, -1.5], scale=[0.3, 4.1, 0.3],
+              components=[comp("MeshRenderer", mesh="Box", material=material((0.9, 0.75, 0.2, 1)))])
     pump_trigger = volume("PumpTrigger", pump, [0, 1, -4], size=(6, 4, 4), extra=[comp("IndexSetfuelPump")],
                           enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
                                  s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],

@@ -203,11 +203,11 @@ bool Autoplay::Story() {
   inCutscene_ = cutscene;
 
   // A conversation: read the line once it has finished typing, then move on.
-  bool open = Pressable("HUD/DialogueBox/Next");
+  bool open = Pressable("HUD/DialogueBox/Content/Next");
   if (open && !inConversation_) ++conversations_;
   inConversation_ = open;
   if (!open) return cutscene;
-  engine::GameObject* line = e_.scenes().FindPath("HUD/DialogueBox/Line");
+  engine::GameObject* line = e_.scenes().FindPath("HUD/DialogueBox/Content/Line");
   auto* text = line ? line->GetComponent<engine::Text>() : nullptr;
   std::string now = text ? text->text : "";
   if (now != lastLine_) {
@@ -216,7 +216,7 @@ bool Autoplay::Story() {
     return true;
   }
   if (e_.unscaledTime() - lineSteadySince_ < settings_.readSeconds) return true;
-  if (TryPress("HUD/DialogueBox/Next")) {
+  if (TryPress("HUD/DialogueBox/Content/Next")) {
     ++lines_;
     lastLine_.clear();
   }
