@@ -65,15 +65,9 @@ PUMP = [25, 0, 20]
 PUMP_BOY_LOCAL = [2, 0, -2]
 REFUEL_SPOT = [22.5, 0.3, 15]
 
-ASHA_LOOK = {"outfit": (0.85, 0.25, 0.45, 1), "lower": (0.95, 0.8, 0.3, 1), "hair": (0.1, 0.07, 0.05, 1),
-             "long_hair": True}
-RAVI_LOOK = {"outfit": (0.25, 0.45, 0.8, 1), "lower": (0.25, 0.25, 0.3, 1), "hair": (0.08, 0.06, 0.05, 1),
-             "long_hair": False}
-ATTENDANT_LOOK = {"outfit": (0.2, 0.3, 0.8, 1), "lower": (0.2, 0.2, 0.35, 1), "hair": (0.1, 0.08, 0.06, 1),
-                  "long_hair": False}
-RIDER_LOOK = {"outfit": (0.55, 0.5, 0.45, 1), "lower": (0.3, 0.3, 0.32, 1), "hair": (0.1, 0.08, 0.06, 1),
-              "long_hair": False}
-SKIN = (0.72, 0.5, 0.36, 1)
+ASHA_MODEL = "pedestrian_woman_b"       # pink kurti, as on her ride card
+RAVI_MODEL = "passenger_office_worker"  # shirt and tie, late for a flight
+ATTENDANT_MODEL = "pump_attendant"
 
 
 def on_stage(cfg, local):
@@ -170,63 +164,41 @@ class Story:
             comp("ImpulseSource", amplitude=0.25, duration=0.4)])
         s.obj("Instancemanager", components=[comp("Instancemanager")])
 
-        # The rickshaw carries its driver (the shop's choice), a rider while a
-        # passenger is aboard, and the Align the level hooks place it with.
+        # The rickshaw carries its driver (the shop's choice), a seated rider
+        # while a passenger is aboard, and the Align the level hooks place it with.
         s.comp("Rikshaw", "Align")
+        seat = look.node_position(look.RICKSHAW, "DriverSeat")
         drivers = []
-        for who in ("Female", "Male"):
-            mat = {"asset": "menus/materials/driver_%s.material.json" % who.lower()}
-            d = self.person("Driver" + who, "Rikshaw", [0, 0.75, 0.35], 0,
-                            {"outfit_material": mat, "lower": (0.2, 0.2, 0.25, 1), "hair": (0.1, 0.07, 0.05, 1),
-                             "long_hair": who == "Female"}, seated=True, active=who == "Female")
+        for who in ("female", "male"):
+            mat = {"asset": "menus/materials/driver_%s.material.json" % who}
+            d = s.obj("Driver" + who.capitalize(), "Rikshaw", position=seat, active=who == "female",
+                      components=look.person("driver_" + who, "rickshaw_driver", mat, "Outfit"))
             drivers.append(s.ref(d))
-        rider = self.person("Rider", "Rikshaw", [0, 0.95, -0.55], 0, RIDER_LOOK, seated=True, active=False)
-        self.rider = rider
         self.drivers = drivers
+        s.obj("Riders", "Rikshaw", position=look.node_position(look.RICKSHAW, "PassengerSeat"))
+        self.riders = {}
+        for name, model in (("Asha", ASHA_MODEL), ("Ravi", RAVI_MODEL)):
+            self.riders[name] = s.obj(name, "Rikshaw/Riders", active=False,
+                                      components=look.person(model, "rider"))
 
     # ------------------------------------------------------------ people
-    def person(self, name, parent, position, yaw, look, seated=False, active=True, components=()):
-        """A person of simple shapes, origin between the feet (or on the seat), facing +Z."""
-        s = self.s
-        p = s.obj(name, parent, active=active, position=list(position), rotation=[0, yaw, 0] if yaw else None,
-                  components=list(components))
-        outfit = look.get("outfit_material") or material(look["outfit"])
-        lower = material(look["lower"])
-        skin = material(SKIN)
-        base = -0.45 if seated else 0
-        s.obj("Body", p, position=[0, base + 1.05, 0], scale=[0.46, 0.42, 0.32],
-              components=[comp("MeshRenderer", mesh="Capsule", material=outfit)])
-        if not seated:
-            for side, x in (("LeftLeg", -0.12), ("RightLeg", 0.12)):
-                s.obj(side, p, position=[x, 0.42, 0], scale=[0.16, 0.42, 0.16],
-                      components=[comp("MeshRenderer", mesh="Capsule", material=lower)])
-        else:
-            s.obj("Lap", p, position=[0, 0.62 + base, 0.2], scale=[0.4, 0.16, 0.45],
-                  components=[comp("MeshRenderer", mesh="Box", material=lower)])
-        for side, x in (("LeftArm", -0.3), ("RightArm", 0.3)):
-            s.obj(side, p, position=[x, base + 1.12, 0], rotation=[0, 0, 10 if x < 0 else -10],
-                  scale=[0.12, 0.32, 0.12], components=[comp("MeshRenderer", mesh="Capsule", material=outfit)])
-        head = s.obj("Head", p, position=[0, base + 1.62, 0], scale=[0.3, 0.34, 0.3],
-                     components=[comp("MeshRenderer", mesh="Sphere", material=skin)])
-        for side, x in (("LeftEye", -0.055), ("RightEye", 0.055)):
-            s.obj(side, p, position=[x, base + 1.65, 0.135], scale=[0.045, 0.05, 0.03],
-                  components=[comp("MeshRenderer", mesh="Sphere", material=material((0.08, 0.06, 0.05, 1)))])
-        s.obj("Mouth", p, position=[0, base + 1.55, 0.14], scale=[0.08, 0.018, 0.02],
-              components=[comp("MeshRenderer", mesh="Box", material=material((0.55, 0.22, 0.2, 1)))])
-        hair = [0.33, 0.4, 0.26] if look.get("long_hair") else [0.32, 0.18, 0.32]
-        hair_at = [0, base + 1.62, -0.09] if look.get("long_hair") else [0, base + 1.73, -0.02]
-        s.obj("Hair", p, position=hair_at, scale=hair,
-              components=[comp("MeshRenderer", mesh="Sphere", material=material(look["hair"]))])
-        return p
+    def person(self, name, parent, position, yaw, model, active=True, components=()):
+        """A person from the art's models, origin between the feet, facing +Z, posed by its Animator."""
+        return self.s.obj(name, parent, active=active, position=list(position),
+                          rotation=[0, yaw, 0] if yaw else None,
+                          components=look.person(model, "person") + list(components))
 
-    def passenger(self, name, cfg, look, character):
-        """A waiting passenger with a state machine and the actions its lines use."""
+    def passenger(self, name, cfg, model, character):
+        """A waiting passenger with the actions its lines use. Getting in swaps
+        the standing passenger for the seated rider, getting out swaps back."""
         s = self.s
         at = on_stage(cfg, WAIT)
-        p = self.person(name, self.people, at, cfg["yaw"] + 90, look, active=False, components=[
-            comp("Animator", controller={"asset": "characters/person.animator.json"}),
-            comp("HumanoidBehavior", CharacterName=character, DefaultAction=s.ref(self.people + "/" + name +
-                                                                                  "/Actions/Idle"))])
+        rider = self.riders[name]
+        p = self.person(name, self.people, at, cfg["yaw"] + 90, model, active=False, components=[
+            comp("HumanoidBehavior", CharacterName=character,
+                 DefaultAction=s.ref(self.people + "/" + name + "/Actions/Idle")),
+            comp("EventTriggers", OnEnableEvent=[s.call(rider, "SetActive", False)],
+                 OnDisableEvents=[s.call(rider, "SetActive", True)])])
         s.obj("Actions", p)
         for act in ("Idle", "Wave", "Talk"):
             s.obj(act, p + "/Actions", components=[comp("ActionTrigger", ActionToPerform=act, Behavior=s.ref(p))])
@@ -235,8 +207,8 @@ class Story:
     def passengers(self):
         s = self.s
         s.obj("Passengers", self.lvl)
-        self.passenger("Asha", ASHA_PICKUP, ASHA_LOOK, "Asha")
-        self.passenger("Ravi", RAVI_PICKUP, RAVI_LOOK, "Ravi")
+        self.passenger("Asha", ASHA_PICKUP, ASHA_MODEL, "Asha")
+        self.passenger("Ravi", RAVI_PICKUP, RAVI_MODEL, "Ravi")
 
     # ------------------------------------------------------------ rides
     def stage(self, volume, cfg):
@@ -315,16 +287,14 @@ class Story:
                                                      Blend={"style": "EaseInOut", "time": 1.2})])
         resume = s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")
 
-        pick = self.director("Pickup", "pickup.timeline.json", True, end=[
-            resume, s.call(self.hud, "Hinttext", "Follow the ribbon to the drop-off", "UIManager")],
-            extra_refs=("Wide", "Board"))
+        pick = self.director("Pickup", "pickup.timeline.json", True, end=[resume], extra_refs=("Wide", "Board"))
         self.shot(pick, "Wide", [-7, 2.4, 5], look="Rikshaw")
         self.shot(pick, "Board", [-4.4, 1.8, -3.4], look_point=[-1.2, 0.9, 0.1])
         s.obj("EventSender", pick, active=False, components=[
-            comp("TimelineEventSender", Onstart=[s.call(self.rider, "SetActive", True)])])
+            comp("TimelineEventSender", Onstart=[
+                s.call(self.hud, "Hinttext", "Follow the ribbon to the drop-off", "UIManager")])])
 
-        drop = self.director("Dropoff", "dropoff.timeline.json", True, start=[s.call(self.rider, "SetActive", False)],
-                             end=[resume], extra_refs=("Wide", "Alight"))
+        drop = self.director("Dropoff", "dropoff.timeline.json", True, end=[resume], extra_refs=("Wide", "Alight"))
         self.shot(drop, "Wide", [-7, 2.4, 6], look="Rikshaw")
         self.shot(drop, "Alight", [-5.6, 1.7, -2.6], look_point=[-2.0, 0.9, 1.4])
 
@@ -338,6 +308,9 @@ class Story:
                           key(4.3, [-1.15, 0, -0.35], [0, 150, 0]), key(5.0, [-0.45, 0.35, -0.55], [0, 90, 0])]},
                 {"name": "AI", "type": "Activation", "clips": [{"start": 0, "end": 5.2}],
                  "postPlayback": "Inactive"},
+                {"name": "AI", "type": "Animation",
+                 "clips": [{"start": 0, "end": 2.6, "state": "Wave"}, {"start": 2.6, "end": 3.0, "state": "Idle"},
+                           {"start": 3.0, "end": 4.3, "state": "Walk"}, {"start": 4.3, "end": 5.2, "state": "Sit"}]},
                 {"name": "Event", "type": "Activation", "clips": [{"start": 5.2, "end": PICKUP_SECONDS}],
                  "postPlayback": "Inactive"},
                 {"name": "Camera", "type": "Camera",
@@ -353,8 +326,11 @@ class Story:
                  "keys": [key(0, [-0.45, 0.35, -0.55], [0, -90, 0]), key(2.8, [-0.45, 0.35, -0.55]),
                           key(3.4, [-1.2, 0, -0.4], [0, -60, 0]), key(4.6, [-2.4, 0, 0.8], [0, -20, 0]),
                           key(6.8, [-3.0, 0, 4.6], [0, -5, 0])]},
-                {"name": "AI", "type": "Activation", "clips": [{"start": 2.8, "end": 6.9}],
-                 "postPlayback": "Inactive"},
+                {"name": "AI", "type": "Activation", "clips": [{"start": 2.8, "end": DROPOFF_SECONDS}],
+                 "postPlayback": "LeaveAsIs"},
+                {"name": "AI", "type": "Animation",
+                 "clips": [{"start": 0, "end": 3.0, "state": "Sit"}, {"start": 3.0, "end": 6.8, "state": "Walk"},
+                           {"start": 6.8, "end": DROPOFF_SECONDS, "state": "Idle"}]},
                 {"name": "Camera", "type": "Camera",
                  "clips": [{"start": 0, "end": 2.8, "camera": "Wide"},
                            {"start": 2.8, "end": DROPOFF_SECONDS, "camera": "Alight"}]},
@@ -402,7 +378,7 @@ class Story:
         spot_local = [REFUEL_SPOT[i] - PUMP[i] for i in range(3)]
         s.obj("RefuelSpot", pump, position=spot_local)
         boy = [PUMP[i] + PUMP_BOY_LOCAL[i] for i in range(3)]
-        self.person("Attendant", path, boy, -90, ATTENDANT_LOOK, active=False)
+        self.person("Attendant", path, boy, -90, ATTENDANT_MODEL, active=False)
         cam = [18.2, 2.7, 9.2]
         self.shot(path, "PumpCam", cam, look_point=[24.2, 0.8, 16.0], fov=45)
         s.comp(path, "TimelineController", playableDirector=s.ref(path))
@@ -412,6 +388,9 @@ class Story:
             "tracks": [
                 {"name": "Attendant", "type": "Activation", "clips": [{"start": 0, "end": 4.4}],
                  "postPlayback": "Inactive"},
+                {"name": "Attendant", "type": "Animation",
+                 "clips": [{"start": 0, "end": 1.4, "state": "Walk"}, {"start": 1.4, "end": 3.2, "state": "Idle"},
+                           {"start": 3.2, "end": 4.4, "state": "Walk"}]},
                 {"name": "Attendant", "type": "Transform",
                  "keys": [key(0, boy, [0, -135, 0]), key(1.4, tank, [0, -135, 0]), key(1.6, tank, [0, -60, 0]),
                           key(3.0, tank), key(3.2, tank, [0, 45, 0]), key(4.4, boy, [0, 45, 0])]},
@@ -420,12 +399,17 @@ class Story:
         return path
 
 
+# People in the story: actions are states named after the art's clips ("None"
+# is standing idle between actions); the timelines move them.
 PERSON_ANIMATOR = {
     "parameters": [{"name": "Action", "type": "Bool"}, {"name": "pose", "type": "Int", "default": 1}],
     "defaultState": "Idle",
-    "states": [{"name": n, "length": l} for n, l in (("Idle", 4), ("Wave", 2), ("Talk", 3), ("Sit", 4),
-                                                      ("None", 1))],
+    "states": [{"name": n, "clip": c, "length": l, "loop": loop} for n, c, l, loop in (
+        ("Idle", "Idle", 4, True), ("Walk", "Walk", 1, True), ("Wave", "Wave", 2, True), ("Talk", "Talk", 3, True),
+        ("Sit", "Sit", 4, True), ("GetIn", "GetIn", 2.4, False), ("GetOut", "GetOut", 2.4, False),
+        ("None", "Idle", 4, True))],
     "transitions": []}
+RIDER_ANIMATOR = {"defaultState": "Sit", "states": [{"name": "Sit", "clip": "Sit", "length": 4}]}
 
 
 def make_gameplay():
@@ -469,20 +453,11 @@ def make_gameplay():
         comp("VehicleController", hornClip={"asset": "sounds/horn.wav"}),
         comp("AudioSource", playOnAwake=False),
         comp("CrashDetection", detectCollisionCheck=True, Crashsound={"asset": "sounds/crash.wav"})])
-    # The same rickshaw the shop shows, on the vehicle kit's wheels.
-    def part(name, mesh, mat, position, scale, rotation=None):
-        keys = {"position": position, "scale": scale}
-        if rotation:
-            keys["rotation"] = rotation
-        return s.obj(name, "Rikshaw", components=[comp("MeshRenderer", mesh=mesh,
-                                                      material=look.material_asset(mat))], **keys)
-
-    for name, mesh, mat, position, scale, rotation in look.BODY:
-        part(name, mesh, mat, position, scale, rotation)
+    # The same rickshaw the shop shows; the vehicle kit turns its wheel objects.
+    s.obj("Body", "Rikshaw", components=[look.body_renderer()])
     wheels = {}
-    for name, pos in [("FrontWheel", [0, 0.26, 1.0]), ("RearLeftWheel", [-0.72, 0.26, -0.7]),
-                      ("RearRightWheel", [0.72, 0.26, -0.7])]:
-        wheels[name] = part(name, "Cylinder", "tyre", pos, [0.52, 0.08, 0.52], [0, 0, 90])
+    for name, position in look.wheel_positions().items():
+        wheels[name] = s.obj(name, "Rikshaw", position=position, components=[look.wheel_renderer(name)])
     s.set_fields("Rikshaw", "VehicleController", frontWheelModel=s.ref(wheels["FrontWheel"]),
                  rearLeftWheelModel=s.ref(wheels["RearLeftWheel"]), rearRightWheelModel=s.ref(wheels["RearRightWheel"]))
     s.obj("RCCCamera", tag="MainCamera", position=[0, 2.8, -6], components=[
@@ -791,7 +766,7 @@ def make_gameplay():
                                  s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
                           exit_=[s.call(hud, "Mobileuitrue", component="mobileManager"),
                                  s.call(fuel_panel, "SetActive", False)])
-    pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, 0, ATTENDANT_LOOK)
+    pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, 0, ATTENDANT_MODEL)
     story.pump_focus(pump, pump_boy, then=[s.call(fuel_panel, "SetActive", True),
                                            s.call(hud, "CheckOnpump", False, "mobileManager"),
                                            s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")])
@@ -835,7 +810,11 @@ def make_city():
             (35, 45, 10, 20, 10, (0.6, 0.7, 0.8, 1)), (-35, 30, 10, 12, 12, (0.85, 0.65, 0.5, 1))]):
         s.obj("Building" + str(i + 1), position=[x, h / 2, z], scale=[w, h, d], components=[
             comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material(c))])
-    s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"])])
+    # The route the ribbon draws is for the rickshaw (1.3 m wide, 2.4 m long): baked for a
+    # walker it hugs building corners closer than the rickshaw's half-width, and a player
+    # who follows it drives into them.
+    s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"],
+                                         agentRadius=2)])
     add_traffic(s)
     return s
 
@@ -914,6 +893,7 @@ def generate(root=None):
     for name, doc in sorted(TIMELINES.items()):
         write_json(root, "assets/timelines/" + name, doc)
     write_json(root, "assets/characters/person.animator.json", PERSON_ANIMATOR)
+    write_json(root, "assets/characters/rider.animator.json", RIDER_ANIMATOR)
     make_city().write(root, "assets/scenes/City.json")
 
 

@@ -13,6 +13,7 @@
 #include "desktop/input_mapper.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/ui_renderer.h"
+#include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -80,6 +81,8 @@ bool Frontend::Open(const FrontendConfig& cfg, std::string* error) {
   imgui_ = true;
 
   scene_ = std::make_unique<SceneRenderer>();
+  // From here on models keep their vertices and images for drawing.
+  engine_.assets().setLoadGraphics(true);
   input_ = std::make_unique<InputMapper>(Controls::Load(engine_.config().dataDir, engine_.config().assetsDir));
   audio_ = std::make_unique<AudioOutput>();
   engine_.device().screenWidth = cfg.width;
@@ -201,7 +204,7 @@ void Frontend::Render() {
   if (overlay_) DrawOverlay();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (engine_.frameCount() % 120 == 0) scene_->textures().Sweep();
+  if (engine_.frameCount() % 120 == 0) scene_->Sweep();
 }
 
 void Frontend::DrawOverlay() {
@@ -210,6 +213,8 @@ void Frontend::DrawOverlay() {
                 scene_->lastInstances(), vsync_ ? "vsync" : "paced");
   ImGui::GetForegroundDrawList()->AddText(ImVec2(8, 8), IM_COL32(255, 255, 0, 255), line);
 }
+
+int Frontend::lastDrawCalls() const { return scene_ ? scene_->lastDrawCalls() : 0; }
 
 void Frontend::Present() { SDL_GL_SwapWindow(window_); }
 

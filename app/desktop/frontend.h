@@ -70,6 +70,7 @@ class Frontend {
   int windowWidth() const;
   int windowHeight() const;
   bool vsyncActive() const { return vsync_; }
+  int lastDrawCalls() const;
   void setOverlay(bool on) { overlay_ = on; }
   AudioOutput& audio() { return *audio_; }
 

@@ -5,13 +5,19 @@
 // (which buttons are pressable, where the ribbon lies, how fast the
 // rickshaw goes) and acts only as a player can (presses, stick positions).
 
+#include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/core/ref.h"
 
 namespace engine {
 class Engine;
 class Button;
+class GameObject;
 class VehicleController;
 }  // namespace engine
 
@@ -47,8 +53,11 @@ class Autoplay {
   bool Story();
   // Between fares, with the tank below refuelBelow, drives to the pump first.
   void PlanRefuel(float fuel);
-  bool TryPress(const std::string& path);
-  bool Pressable(const std::string& path) const;
+  bool TryPress(std::string_view path);
+  bool Pressable(std::string_view path);
+  // The object at `path`, held once found: a search walks the loaded scenes
+  // by name, and the player looks for the same dozen things every frame.
+  engine::GameObject* Find(std::string_view path);
   void Summary(bool finished);
 
   engine::Engine& e_;
@@ -73,6 +82,12 @@ class Autoplay {
   bool inConversation_ = false;
   std::string lastLine_;
   double lineSteadySince_ = 0;
+
+  struct Found {
+    engine::Ref<engine::GameObject> object;
+    int64_t retryFrame = 0;  // a path not found is looked for again from this frame
+  };
+  std::map<std::string, Found, std::less<>> found_;
 };
 
 }  // namespace headless

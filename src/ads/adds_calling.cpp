@@ -19,5 +19,5 @@ void AddsCalling::Describe(engine::TypeBuilder<AddsCalling>& b) {
 }
 
 void AddsCalling::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<AddsCalling>::Claim(this);
 }

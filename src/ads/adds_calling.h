@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -13,7 +14,7 @@ class AddsCalling : public engine::Behaviour {
   RK_COMPONENT(AddsCalling, engine::Behaviour)
 
   // Set at creation when empty; never searched for.
-  static engine::Ref<AddsCalling> Instance() { return instance_; }
+  static engine::Ref<AddsCalling> Instance() { return PlainInstance<AddsCalling>::Get(); }
 
   void ShowBanner() {}
   void ShowNativeAd() {}
@@ -29,5 +30,4 @@ class AddsCalling : public engine::Behaviour {
 
  private:
   void OnCreate() override;
-  static inline engine::Ref<AddsCalling> instance_;
 };

@@ -7,7 +7,7 @@ RK_REGISTER(DOAnalytics)
 void DOAnalytics::Describe(engine::TypeBuilder<DOAnalytics>& b) { b.Op("LogScreen", &DOAnalytics::LogScreen); }
 
 void DOAnalytics::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<DOAnalytics>::Claim(this);
 }
 
 void DOAnalytics::LogScreen(std::string str) { (void)str; }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -13,11 +14,10 @@ class DOAnalytics : public engine::Behaviour {
   RK_COMPONENT(DOAnalytics, engine::Behaviour)
 
   // Set at creation when empty; never searched for.
-  static engine::Ref<DOAnalytics> Instance() { return instance_; }
+  static engine::Ref<DOAnalytics> Instance() { return PlainInstance<DOAnalytics>::Get(); }
 
   void LogScreen(std::string str);
 
  private:
   void OnCreate() override;
-  static inline engine::Ref<DOAnalytics> instance_;
 };

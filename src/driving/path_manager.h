@@ -1,11 +1,13 @@
 #pragma once
 // The guidance ribbon: a flat line lying on the road along the navigation
-// route from the player to the current PathTarget, rebuilt every frame in
-// the late update (so it follows while the game is paused too).
+// route from the player to the current PathTarget, recomputed every frame in
+// the late update (so it follows while the game is paused too). The line's
+// object ("PathLine") is made once and updated in place.
 
 #include <memory>
 #include <vector>
 
+#include "core/instance.h"
 #include "platform/assets/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -37,7 +39,7 @@ class PathManager : public engine::Behaviour {
   std::vector<engine::Ref<PathTarget>> pathtargets;
 
   // The scene's PathManager, searched for when the stored one is gone.
-  static engine::Ref<PathManager> instance();
+  static engine::Ref<PathManager> instance() { return LazyInstance<PathManager>::Get(); }
 
   void FindPath();
   void AssignPath();
@@ -48,6 +50,4 @@ class PathManager : public engine::Behaviour {
  private:
   void OnStart() override { InitPath(); }
   void OnLateFrame() override { AssignPath(); }
-
-  static inline engine::Ref<PathManager> instance_;
 };

@@ -31,13 +31,8 @@ void CameraManager::Describe(engine::TypeBuilder<CameraManager>& b) {
       .Op("TickUpdate", &CameraManager::TickUpdate);
 }
 
-engine::Ref<CameraManager> CameraManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<CameraManager>();
-  return instance_;
-}
-
 void CameraManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<CameraManager>::Claim(this);
   if (InitFromGameManager) GameManager::Instance()->m_InitAllBehavior.Add(Callback::Of<&CameraManager::Init>(this));
 }
 

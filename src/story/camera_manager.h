@@ -5,6 +5,7 @@
 // brain's update method and default blend for the other story classes.
 // One per gameplay scene.
 
+#include "core/instance.h"
 #include "core/update_optimizer.h"
 #include "platform/camera/camera_blend.h"
 #include "platform/camera/virtual_camera_brain.h"
@@ -34,7 +35,7 @@ class CameraManager : public engine::Behaviour, public IUpdateOptimizer {
   engine::Ref<ControllerInputManager> Controller;
 
   // The scene's CameraManager, searched for when the stored one is gone.
-  static engine::Ref<CameraManager> Instance();
+  static engine::Ref<CameraManager> Instance() { return LazyInstance<CameraManager>::Get(); }
 
   void Init();
   void Shake();
@@ -54,5 +55,4 @@ class CameraManager : public engine::Behaviour, public IUpdateOptimizer {
   void OnDisable() override { RemoveUpdate(); }
 
   bool warnedNoController_ = false;
-  static inline engine::Ref<CameraManager> instance_;
 };

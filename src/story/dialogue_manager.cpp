@@ -33,13 +33,8 @@ void DialogueManager::Describe(engine::TypeBuilder<DialogueManager>& b) {
       .Op("EndDialogue", &DialogueManager::EndDialogue);
 }
 
-engine::Ref<DialogueManager> DialogueManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<DialogueManager>();
-  return instance_;
-}
-
 void DialogueManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<DialogueManager>::Claim(this);
   if (InitFromGameManager) GameManager::Instance()->m_InitAllBehavior.Add(Callback::Of<&DialogueManager::Init>(this));
 }
 

@@ -7,6 +7,7 @@
 
 #include <deque>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
@@ -41,7 +42,7 @@ class DialogueManager : public engine::Behaviour {
   engine::BlendDefinition BlendModeEnd{engine::CameraBlendStyle::EaseInOut, 2};
 
   // The scene's DialogueManager, searched for when the stored one is gone.
-  static engine::Ref<DialogueManager> Instance();
+  static engine::Ref<DialogueManager> Instance() { return LazyInstance<DialogueManager>::Get(); }
 
   void Init();
   void StartDialogue(Dialogues dialogues);
@@ -54,5 +55,4 @@ class DialogueManager : public engine::Behaviour {
   void Dialoging(bool IsDialoging);
   engine::Sequence TypeSentence(std::string sentence);
 
-  static inline engine::Ref<DialogueManager> instance_;
 };

@@ -69,7 +69,7 @@ Rikshaw* First(PlayerManager& pm) {
 }  // namespace
 
 void PlayerManager::OnCreate() {
-  if (!instance) instance = this;
+  instance.Claim(this);
 }
 
 void PlayerManager::OnStart() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -48,7 +49,7 @@ class PlayerManager : public engine::Behaviour {
   int driver = 0;  // "Driver" at scene start: 1 male, anything else female
   int mat = 0;     // "currentskin" at scene start
 
-  static inline engine::Ref<PlayerManager> instance;
+  static inline InstanceField<PlayerManager> instance;
 
   void PickTimelineDir();
   void DropTimelineDir();

@@ -48,13 +48,8 @@ void PlayerSelect::Describe(engine::TypeBuilder<PlayerSelect>& b) {
       .Op("onCar", &PlayerSelect::onCar);
 }
 
-engine::Ref<PlayerSelect> PlayerSelect::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<PlayerSelect>();
-  return instance_;
-}
-
 void PlayerSelect::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<PlayerSelect>::Claim(this);
 }
 
 namespace {

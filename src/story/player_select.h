@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -48,7 +49,7 @@ class PlayerSelect : public engine::Behaviour {
   Players currentPlayer;
 
   // The scene's PlayerSelect, searched for when the stored one is gone.
-  static engine::Ref<PlayerSelect> Instance();
+  static engine::Ref<PlayerSelect> Instance() { return LazyInstance<PlayerSelect>::Get(); }
 
   void selectPlayer(int a);
   void offAllPlayer();
@@ -58,5 +59,4 @@ class PlayerSelect : public engine::Behaviour {
 
  private:
   void OnCreate() override;
-  static inline engine::Ref<PlayerSelect> instance_;
 };

@@ -32,7 +32,7 @@ void TimelineManager::Describe(engine::TypeBuilder<TimelineManager>& b) {
 }
 
 void TimelineManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<TimelineManager>::Claim(this);
   if (InitFromGameManager) GameManager::Instance()->m_InitAllBehavior.Add(Callback::Of<&TimelineManager::Init>(this));
 }
 

@@ -5,6 +5,7 @@
 // brain changes its update method. Offers the two skip buttons while a
 // skippable cutscene runs. One per gameplay scene, on its own object.
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -30,7 +31,7 @@ class TimelineManager : public engine::Behaviour {
   engine::Ref<engine::LookAtIK> LIK;                       // its look-at IK, looked up on every switch
 
   // Set at creation; a read does not search.
-  static engine::Ref<TimelineManager> Instance() { return instance_; }
+  static engine::Ref<TimelineManager> Instance() { return PlainInstance<TimelineManager>::Get(); }
 
   void Init();
   void PlayFromTimelines(engine::PlayableDirector* m_Director);
@@ -43,5 +44,4 @@ class TimelineManager : public engine::Behaviour {
   void OnStart() override;
 
   bool warnedNoPlayer_ = false;
-  static inline engine::Ref<TimelineManager> instance_;
 };
