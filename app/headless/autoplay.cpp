@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/virtual_input.h"
+#include "platform/navigation/nav_mesh.h"
 #include "platform/persist/prefs_store.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/timeline/playable_director.h"
+#include "story/timeline_manager.h"
 
 namespace headless {
 
@@ -47,6 +50,9 @@ const char* const kLevelButtons[] = {
     "HUD/NotEnoughAmount/WatchVideo",
     "HUD/PhoneButton",
 };
+
+// The test level's pump, which a player knows from the map.
+const char* const kPumpTrigger = "Levels/Level1/FuelPump/PumpTrigger";
 
 float SignedYawTo(const engine::Transform& from, Vec3 target) {
   Vec3 f = from.forward();
@@ -200,12 +206,69 @@ void Autoplay::Gameplay() {
     }
     return;
   }
-  // Buy fuel at a pump when the tank is below half.
+  // Buy fuel at a pump when the tank is below half, or on a stop made for it.
+  float fuel = 1;
   if (engine::GameObject* gauge = Find("HUD/Top/FuelGauge"))
-    if (auto* s = gauge->GetComponent<engine::Slider>(); s && s->value() < 0.5f) TryPress("HUD/FuelPanel/Buy");
-  for (const char* path : kLevelButtons)
+    if (auto* s = gauge->GetComponent<engine::Slider>(); s && gauge->activeInHierarchy()) fuel = s->value();
+  if (fuel < 0.5f || (toPump_ && fuel < settings_.refuelBelow)) TryPress("HUD/FuelPanel/Buy");
+  PlanRefuel(fuel);
+  // A cutscene is watched, not played through the HUD.
+  if (Story()) {
+    Drive();
+    return;
+  }
+  for (const char* path : kLevelButtons) {
+    // Heading for the pump: the next fare can wait until the tank is full.
+    if (toPump_ && std::string_view(path) == "HUD/PhoneButton") continue;
     if (TryPress(path)) break;
+  }
   Drive();
+}
+
+void Autoplay::PlanRefuel(float fuel) {
+  engine::GameObject* pump = Find(kPumpTrigger);
+  bool open = pump && pump->activeInHierarchy();
+  engine::GameObject* client = Find("HUD/ClientPanel");
+  bool betweenFares = !(client && client->activeInHierarchy());
+  if (!toPump_ && open && betweenFares && fuel < settings_.refuelBelow) {
+    toPump_ = true;
+    out_ << "autoplay: heading for the pump" << std::endl;
+  }
+  // The purchase closes the pumps; a full tank or a closed pump ends the detour.
+  if (toPump_ && (!open || fuel > 0.99f)) toPump_ = false;
+}
+
+bool Autoplay::Story() {
+  auto tm = TimelineManager::Instance();
+  bool cutscene = tm && tm->IsTimelinePlaying;
+  if (cutscene && !inCutscene_) {
+    ++cutscenes_;
+    engine::PlayableDirector* d = tm->playableDirector.Get();
+    char when[32];
+    std::snprintf(when, sizeof when, "%.2f", e_.time());
+    out_ << "autoplay: " << when << " s: watching cutscene " << (d ? d->gameObject().name() : "?") << std::endl;
+  }
+  inCutscene_ = cutscene;
+
+  // A conversation: read the line once it has finished typing, then move on.
+  bool open = Pressable("HUD/DialogueBox/Content/Next");
+  if (open && !inConversation_) ++conversations_;
+  inConversation_ = open;
+  if (!open) return cutscene;
+  engine::GameObject* line = Find("HUD/DialogueBox/Content/Line");
+  auto* text = line ? line->GetComponent<engine::Text>() : nullptr;
+  std::string now = text ? text->text : "";
+  if (now != lastLine_) {
+    lastLine_ = now;
+    lineSteadySince_ = e_.unscaledTime();
+    return true;
+  }
+  if (e_.unscaledTime() - lineSteadySince_ < settings_.readSeconds) return true;
+  if (TryPress("HUD/DialogueBox/Content/Next")) {
+    ++lines_;
+    lastLine_.clear();
+  }
+  return true;
 }
 
 void Autoplay::Drive() {
@@ -231,11 +294,18 @@ void Autoplay::Drive() {
     }
   }
 
-  // Follow the guidance ribbon: aim at a point some metres ahead along it.
+  // Follow the guidance ribbon (or, on the way to the pump, the road there):
+  // aim at a point some metres ahead along it.
   std::vector<Vec3> route;
-  if (engine::GameObject* line = Find("PathLine"))
+  if (toPump_) {
+    engine::NavMeshPath path;
+    if (engine::GameObject* pump = Find(kPumpTrigger))
+      if (engine::NavMesh::CalculatePath(t.position(), pump->transform().position(), engine::NavMesh::AllAreas, path))
+        route = path.corners;
+  } else if (engine::GameObject* line = Find("PathLine")) {
     if (auto* lr = line->GetComponent<engine::LineRenderer>(); lr && line->activeInHierarchy())
       for (int i = 0; i < lr->positionCount(); ++i) route.push_back(lr->WorldPosition(i));
+  }
 
   float throttle = 0, steer = 0;
   if (route.size() >= 2) {
@@ -295,15 +365,17 @@ void Autoplay::Drive() {
     stuckFor_ = 0;
     reverseUntil_ = now + 1.5;
     reverseSteer_ = steer > 0 ? -1.0f : 1.0f;
-    out_ << "autoplay: stuck, backing off" << std::endl;
+    out_ << "autoplay: stuck, backing off at " << t.position().x << ", " << t.position().z << std::endl;
   }
 }
 
 void Autoplay::Summary(bool finished) {
   char line[256];
-  std::snprintf(line, sizeof line, "autoplay: %s after %.1f s of game time (%lld frames): %d of %d levels completed, %d failed, %d presses, %d coins",
+  std::snprintf(line, sizeof line,
+                "autoplay: %s after %.1f s of game time (%lld frames): %d of %d levels completed, %d failed, %d presses, "
+                "%d coins, %d cutscenes watched, %d conversations (%d lines read)",
                 finished ? "finished" : "gave up", e_.time(), static_cast<long long>(e_.frameCount()), completed_,
-                settings_.levels, failed_, presses_, e_.prefs().GetInt("coins"));
+                settings_.levels, failed_, presses_, e_.prefs().GetInt("coins"), cutscenes_, conversations_, lines_);
   out_ << line << std::endl;
   for (const std::string& f : failures_) out_ << "autoplay: failure: " << f << std::endl;
 }

@@ -27,6 +27,8 @@ struct AutoplaySettings {
   int levels = 5;                    // levels to complete
   double maxGameSeconds = 1800;      // give up after this much play
   double pressInterval = 0.4;        // a person's pace between presses
+  double readSeconds = 1.2;          // how long a typed line is read before moving on
+  float refuelBelow = 0.9f;          // tank level that sends a player to the pump between fares
 };
 
 class Autoplay {
@@ -46,6 +48,11 @@ class Autoplay {
   void Menus(const std::string& scene);
   void Gameplay();
   void Drive();
+  // Sits through cutscenes and reads each line of a conversation before
+  // moving it on, counting both; true while either holds the player.
+  bool Story();
+  // Between fares, with the tank below refuelBelow, drives to the pump first.
+  void PlanRefuel(float fuel);
   bool TryPress(std::string_view path);
   bool Pressable(std::string_view path);
   // The object at `path`, held once found: a search walks the loaded scenes
@@ -67,6 +74,14 @@ class Autoplay {
   double reverseUntil_ = 0;
   float reverseSteer_ = 0;
   bool done_ = false;
+  int cutscenes_ = 0;
+  int conversations_ = 0;
+  int lines_ = 0;
+  bool inCutscene_ = false;
+  bool toPump_ = false;
+  bool inConversation_ = false;
+  std::string lastLine_;
+  double lineSteadySince_ = 0;
 
   struct Found {
     engine::Ref<engine::GameObject> object;
