@@ -87,6 +87,7 @@ void Engine::Step(double realDt) {
 
   input_->BeginFrame(unscaledDeltaTime_);
   scenes_->BeginFrame();
+  ForEachModule([&](EngineModule* m) { m->BeginFrame(); });
   RunStarts();
 
   while (fixedTime_ + fixedDeltaTime_ <= time_ + 1e-9) {

@@ -5,7 +5,8 @@
 //
 // One Engine exists at a time (Engine::Current()). The desktop frontend, the
 // headless runner and the tests all drive it through Step(realDt):
-//   advance time (real by dt, game by dt * time scale); start what has not
+//   advance time (real by dt, game by dt * time scale); the modules' start
+//   of frame (finished downloads are handed over); start what has not
 //   started; the physics steps the accumulator owes (fixed step 0.02 s of
 //   game time), each: physics-step callbacks, then the modules' step
 //   (simulation, trigger and collision callbacks); frame callbacks; timed
@@ -48,6 +49,8 @@ struct EngineConfig {
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
+  // At the start of a frame, before behaviours start (network results land here).
+  virtual void BeginFrame() {}
   // After the physics-step callbacks of one fixed step.
   virtual void PhysicsStep(float dt) {}
   // After the frame callbacks, before timed sequences.
