@@ -22,6 +22,10 @@ class Assets {
   // or when it is not the wanted kind.
   std::shared_ptr<Asset> Load(const std::string& path, const TypeInfo* want);
   std::string FullPath(const std::string& path) const;
+  // Forgets loaded textures, sprites and sounds that nothing else holds any
+  // more (a later load reads them again). Materials stay: code changes them
+  // at run time and other scenes see those changes. Returns how many went.
+  size_t UnloadUnused();
   const std::string& root() const { return root_; }
 
   using Loader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& path)>;
