@@ -123,6 +123,27 @@ void BM_LoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Loading and unloading a scene of bare root objects: the cost per root
+// must not grow with their number.
+void BM_LoadAndUnloadRoots(benchmark::State& state) {
+  Engine e;
+  int n = static_cast<int>(state.range(0));
+  std::string s = R"({"scene": "Flat", "objects": [)";
+  for (int i = 1; i <= n; ++i) s += (i > 1 ? ", " : "") + std::string(R"({"id": )") + std::to_string(i) + "}";
+  s += "]}";
+  std::string path = (std::filesystem::temp_directory_path() / "rk_bench_roots.json").string();
+  std::ofstream(path) << s;
+  for (auto _ : state) {
+    e.scenes().LoadNow(path, LoadMode::Single);
+    e.scenes().UnloadAll();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetComplexityN(n);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadAndUnloadRoots)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)
+    ->Iterations(2)->Complexity(benchmark::oN);
+
 // What one object with its transform costs in memory.
 void BM_ObjectMemory(benchmark::State& state) {
   Engine e;

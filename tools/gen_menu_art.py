@@ -8,16 +8,19 @@ The output is committed; rerun after changing a colour or pattern:
     python3 tools/gen_menu_art.py
 """
 
-import json
 import math
 import os
 import struct
+import sys
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "menus")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_writer import write_bytes, write_json  # noqa: E402
+
+MENUS = "assets/menus"
 
 
-def write_png(path, width, height, pixel):
+def write_png(root, relpath, width, height, pixel):
     """pixel(x, y) -> (r, g, b, a) in 0..255, y = 0 at the top row."""
     rows = bytearray()
     for y in range(height):
@@ -33,16 +36,7 @@ def write_png(path, width, height, pixel):
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     png += chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def write_json(path, doc):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=2)
-        f.write("\n")
+    write_bytes(root, relpath, png)
 
 
 def mix(a, b, t):
@@ -164,32 +158,32 @@ def pattern(kind, base, accent, size=32):
     return pixel
 
 
-def main():
-    ui = os.path.join(ROOT, "ui")
-    write_png(os.path.join(ui, "button.png"), 96, 40,
+def generate(root=None):
+    ui = MENUS + "/ui"
+    write_png(root, ui + "/button.png", 96, 40,
               rounded_rect(96, 40, 12, (235, 235, 235, 255), (90, 90, 90, 255), 2))
-    write_png(os.path.join(ui, "panel.png"), 64, 64,
+    write_png(root, ui + "/panel.png", 64, 64,
               rounded_rect(64, 64, 14, (250, 250, 245, 235), (120, 80, 40, 255), 3))
-    write_png(os.path.join(ui, "coin.png"), 32, 32, coin)
-    write_png(os.path.join(ui, "arrow_left.png"), 32, 32, arrow(-1))
-    write_png(os.path.join(ui, "arrow_right.png"), 32, 32, arrow(+1))
-    write_png(os.path.join(ui, "background.png"), 160, 90, background)
-    write_png(os.path.join(ui, "confetti.png"), 16, 16, confetti)
+    write_png(root, ui + "/coin.png", 32, 32, coin)
+    write_png(root, ui + "/arrow_left.png", 32, 32, arrow(-1))
+    write_png(root, ui + "/arrow_right.png", 32, 32, arrow(+1))
+    write_png(root, ui + "/background.png", 160, 90, background)
+    write_png(root, ui + "/confetti.png", 16, 16, confetti)
 
-    mats = os.path.join(ROOT, "materials")
+    mats = MENUS + "/materials"
     for who, outfits in (("female", FEMALE), ("male", MALE)):
         for i, (name, colour, kind) in enumerate(outfits):
             accent = mix(colour, (255, 255, 255), 0.55)
-            write_png(os.path.join(ROOT, "skins", f"{who}_{i}.png"), 32, 32, pattern(kind, colour, accent))
+            write_png(root, f"{MENUS}/skins/{who}_{i}.png", 32, 32, pattern(kind, colour, accent))
         # The driver shop swaps this material's texture; the levels can share it.
-        write_json(os.path.join(mats, f"driver_{who}.material.json"),
+        write_json(root, f"{mats}/driver_{who}.material.json",
                    {"color": [1, 1, 1, 1], "mainTexture": {"asset": f"menus/skins/{who}_0.png"}})
 
     for i, (name, base, accent, kind) in enumerate(PAINTS, start=1):
-        write_png(os.path.join(ROOT, "paints", f"paint_{i}.png"), 32, 32, pattern(kind, base, accent))
-        write_json(os.path.join(mats, f"rickshaw_paint_{i}.material.json"),
+        write_png(root, f"{MENUS}/paints/paint_{i}.png", 32, 32, pattern(kind, base, accent))
+        write_json(root, f"{mats}/rickshaw_paint_{i}.material.json",
                    {"color": [1, 1, 1, 1], "mainTexture": {"asset": f"menus/paints/paint_{i}.png"}})
-    write_json(os.path.join(mats, "rickshaw_default.material.json"), {"color": [0.15, 0.55, 0.2, 1]})
+    write_json(root, f"{mats}/rickshaw_default.material.json", {"color": [0.15, 0.55, 0.2, 1]})
 
     plain = {
         "rickshaw_roof": [0.12, 0.12, 0.1, 1],
@@ -200,11 +194,11 @@ def main():
         "hair": [0.08, 0.06, 0.05, 1],
         "floor": [0.55, 0.5, 0.45, 1],
     }
-    write_json(os.path.join(mats, "confetti.material.json"),
+    write_json(root, f"{mats}/confetti.material.json",
                {"color": [1, 1, 1, 1], "mainTexture": {"asset": "menus/ui/confetti.png"}})
     for name, colour in plain.items():
-        write_json(os.path.join(mats, f"{name}.material.json"), {"color": colour})
+        write_json(root, f"{mats}/{name}.material.json", {"color": colour})
 
 
 if __name__ == "__main__":
-    main()
+    generate()

@@ -6,86 +6,12 @@ the layout here; the JSON files are what the game and the tests load.
 Layout is on a 1280x720 canvas: gauges along the top, driving buttons along
 the bottom, the phone on the right, panels centred."""
 
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rickshaw_model as look  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-class Scene:
-    def __init__(self, name):
-        self.name = name
-        self.objects = []
-        self.ids = {}
-
-    def obj(self, path, parent=None, active=True, tag=None, layer=None, position=None, rotation=None,
-            scale=None, components=()):
-        oid = len(self.objects) + 1
-        full = path if parent is None else parent + "/" + path
-        o = {"id": oid, "name": path}
-        if parent is not None:
-            o["parent"] = self.ids[parent]
-        if not active:
-            o["active"] = False
-        if tag:
-            o["tag"] = tag
-        if layer:
-            o["layer"] = layer
-        if position:
-            o["position"] = position
-        if rotation:
-            o["rotation"] = rotation
-        if scale:
-            o["scale"] = scale
-        if components:
-            o["components"] = list(components)
-        self.objects.append(o)
-        self.ids[full] = oid
-        return full
-
-    def ref(self, path):
-        return {"ref": self.ids[path]}
-
-    def call(self, path, method, arg=None, component=None):
-        c = {"target": self.ids[path]}
-        if component:
-            c["component"] = component
-        c["method"] = method
-        if arg is not None:
-            c["arg"] = arg
-        return c
-
-    def comp(self, path, type_, **fields):
-        for o in self.objects:
-            if o["id"] == self.ids[path]:
-                o.setdefault("components", []).append(comp(type_, **fields))
-                return
-
-    def set_fields(self, path, type_, **fields):
-        for o in self.objects:
-            if o["id"] == self.ids[path]:
-                for c in o["components"]:
-                    if c["type"] == type_:
-                        c.setdefault("fields", {}).update(fields)
-                        return
-        raise KeyError(path + "#" + type_)
-
-    def write(self, file):
-        with open(file, "w") as f:
-            f.write('{\n  "scene": %s,\n  "objects": [\n' % json.dumps(self.name))
-            f.write(",\n".join("    " + json.dumps(o) for o in self.objects))
-            f.write("\n  ]\n}\n")
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
+from scene_writer import Scene, comp, material  # noqa: E402
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), pivot=None, stretch=None):
@@ -105,10 +31,6 @@ def image(color):
 
 def text(t, size=24, color=(0.1, 0.1, 0.1, 1)):
     return comp("Text", text=t, fontSize=size, color=list(color))
-
-
-def material(color):
-    return {"new": "Material", "fields": {"color": list(color)}}
 
 
 PANEL = (0.97, 0.95, 0.9, 0.97)
@@ -385,11 +307,9 @@ def make_gameplay():
 
     for i, (step, z) in enumerate(steps):
         p = trig + "/Step" + str(i + 1)
-        s.ids[p] = len(s.objects) + 1
         volume("Step" + str(i + 1), trig, [0, 1, z],
                enter=[s.call(th, step, component="TutorialHandler"), s.call(p, "SetActive", False)])
     end = trig + "/End"
-    s.ids[end] = len(s.objects) + 1
     volume("End", trig, [0, 1, 95],
            enter=[s.call(th, "TutorialPref", component="TutorialHandler"),
                   s.call(hud, "AfterTutorialtriggerOncontrols", component="DummyControls"),
@@ -405,11 +325,9 @@ def make_gameplay():
              timepenalitystring="No time limit", CrashpenaltyString="-10 coins per crash",
              ClientImgsprite={"asset": "ui/portrait_asha.png"}),
         comp("EventTriggers")])
-    pick1 = s.ids[ride1 + "/Pickup"] = len(s.objects) + 1
     drop1_path = ride1 + "/Dropoff"
-    s.ids[drop1_path] = len(s.objects) + 2
     pick1 = volume("Pickup", ride1, [-20, 1, 40], extra=[comp("Indexset", index=0), comp("PathTarget")],
-                   enter=[s.call("PassengersManager", "Indexseter", {"ref": s.ids[ride1 + "/Pickup"]},
+                   enter=[s.call("PassengersManager", "Indexseter", s.ref(ride1 + "/Pickup"),
                                  "PassengersManager"),
                           s.call(hud, "Hinttext", "Asha is in: drive to the market", UI_),
                           s.call(drop1_path, "SetActive", True),
@@ -565,7 +483,10 @@ def add_traffic(s):
     s.set_fields("Traffic", "TrafficStarter", VehiclePool=templates)
 
 
+def generate(root=None):
+    make_gameplay().write(root, "assets/scenes/Gameplay.json")
+    make_city().write(root, "assets/scenes/City.json")
+
+
 if __name__ == "__main__":
-    scenes = os.path.join(ROOT, "assets", "scenes")
-    make_gameplay().write(os.path.join(scenes, "Gameplay.json"))
-    make_city().write(os.path.join(scenes, "City.json"))
+    generate()

@@ -11,7 +11,6 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_menu_art import write_png  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
 
 # name: (background, skin, hair, shirt, long hair)
 PEOPLE = {
@@ -48,10 +47,10 @@ def portrait(bg, skin, hair, shirt, long_hair, size=96):
     return pixel
 
 
-def main():
+def generate(root=None):
     for name, (bg, skin, hair, shirt, long_hair) in PEOPLE.items():
-        write_png(os.path.join(OUT, "portrait_%s.png" % name), 96, 96, portrait(bg, skin, hair, shirt, long_hair))
+        write_png(root, "assets/ui/portrait_%s.png" % name, 96, 96, portrait(bg, skin, hair, shirt, long_hair))
 
 
 if __name__ == "__main__":
-    main()
+    generate()

@@ -3,14 +3,18 @@
 mono WAV: the low-fuel beep, the crash thud, the horn, the two level jingles,
 and the desktop's engine loop, button click, coin chime and footstep."""
 
+import io
 import math
 import os
 import random
 import struct
+import sys
 import wave
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_writer import write_bytes  # noqa: E402
+
 RATE = 22050
-OUT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets", "sounds")
 
 
 def tone(freq, seconds, volume=0.4):
@@ -24,13 +28,14 @@ def noise(seconds, volume=0.6):
     return [volume * rng.uniform(-1, 1) * (1 - i / n) ** 2 for i in range(n)]
 
 
-def write(name, samples):
-    os.makedirs(OUT, exist_ok=True)
-    with wave.open(os.path.join(OUT, name), "wb") as w:
+def write(root, name, samples):
+    data = io.BytesIO()
+    with wave.open(data, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s)) * 32767)) for s in samples))
+    write_bytes(root, "assets/sounds/" + name, data.getvalue())
 
 
 def engine_loop(seconds=1.0):
@@ -54,13 +59,17 @@ def thump(seconds, volume, seed):
     return out
 
 
+def generate(root=None):
+    write(root, "low_fuel.wav", tone(880, 0.15) + [0] * int(RATE * 0.1) + tone(880, 0.15))
+    write(root, "crash.wav", noise(0.35))
+    write(root, "horn.wav", [a + b for a, b in zip(tone(440, 0.4, 0.3), tone(554, 0.4, 0.3))])
+    write(root, "level_complete.wav", tone(523, 0.15) + tone(659, 0.15) + tone(784, 0.3))
+    write(root, "level_failed.wav", tone(392, 0.2) + tone(330, 0.2) + tone(262, 0.4))
+    write(root, "engine_loop.wav", engine_loop())
+    write(root, "click.wav", tone(1200, 0.05, 0.3))
+    write(root, "coin.wav", tone(988, 0.08) + tone(1319, 0.2))
+    write(root, "footstep.wav", thump(0.12, 0.7, 11))
+
+
 if __name__ == "__main__":
-    write("low_fuel.wav", tone(880, 0.15) + [0] * int(RATE * 0.1) + tone(880, 0.15))
-    write("crash.wav", noise(0.35))
-    write("horn.wav", [a + b for a, b in zip(tone(440, 0.4, 0.3), tone(554, 0.4, 0.3))])
-    write("level_complete.wav", tone(523, 0.15) + tone(659, 0.15) + tone(784, 0.3))
-    write("level_failed.wav", tone(392, 0.2) + tone(330, 0.2) + tone(262, 0.4))
-    write("engine_loop.wav", engine_loop())
-    write("click.wav", tone(1200, 0.05, 0.3))
-    write("coin.wav", tone(988, 0.08) + tone(1319, 0.2))
-    write("footstep.wav", thump(0.12, 0.7, 11))
+    generate()

@@ -9,14 +9,11 @@ junction's stop line; connectors through a junction go straight, turn left,
 or turn right where no oncoming approach exists (so a green never crosses
 another green)."""
 
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_gameplay_scenes import Scene, comp, material  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from scene_writer import Scene, comp, material, write_json  # noqa: E402
 
 N = 4            # junctions per side
 SPACING = 50.0   # metres between junction centres
@@ -226,8 +223,10 @@ def make_test_city():
     return s
 
 
+def generate(root=None):
+    write_json(root, "assets/characters/walker.animator.json", animator_controller())
+    make_test_city().write(root, "assets/scenes/test_city.json")
+
+
 if __name__ == "__main__":
-    with open(os.path.join(ROOT, "assets", "characters", "walker.animator.json"), "w") as f:
-        json.dump(animator_controller(), f, indent=2)
-        f.write("\n")
-    make_test_city().write(os.path.join(ROOT, "assets", "scenes", "test_city.json"))
+    generate()

@@ -1,5 +1,6 @@
 #include "core/data_manager.h"
 
+#include "core/coins.h"
 #include "core/save_load_data.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -34,15 +35,25 @@ void DataManager::OnCreate() {
   }
   instance_ = this;
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
-  if (SaveLoadData::FileCheck()) {
-    std::string why;
-    if (std::optional<GameData> d = SaveLoadData::LoadData(&why)) {
-      Data = std::move(*d);
+  SaveLoadData::RemoveLeftovers();
+  SaveLoadData::Outcome r = SaveLoadData::Read();
+  switch (r.status) {
+    case SaveLoadData::Status::Loaded:
+      Data = std::move(*r.data);
       engine::Log::Info("Load From file");
       return;
-    }
-    // The unreadable file has been kept aside; the player starts over rather than crash.
-    engine::Log::Error("The save file could not be read (" + why + "); starting from the default tree");
+    case SaveLoadData::Status::Unreadable:
+      // The file may hold the player's progress: never write over it blind.
+      Data = MakeDefaultGameData();
+      SaveLoadData::HoldFile(r.why);
+      engine::Log::Error("The save file could not be read (" + r.why +
+                         "); it is left untouched and nothing is saved this run; playing from the default tree");
+      return;
+    case SaveLoadData::Status::Damaged:
+      // The unreadable file has been kept aside; the player starts over rather than crash.
+      engine::Log::Error("The save file could not be read (" + r.why + "); starting from the default tree");
+      break;
+    case SaveLoadData::Status::Missing: break;
   }
   Data = MakeDefaultGameData();
   SaveLoadData::SaveData(Data);
@@ -50,7 +61,7 @@ void DataManager::OnCreate() {
 }
 
 void DataManager::SetCoins(int coins, engine::Text* text) {
-  Data.m_PlayerData.PlayerCoins += coins;
+  Data.m_PlayerData.PlayerCoins = AddCoins(Data.m_PlayerData.PlayerCoins, coins);
   if (text) text->text = "X" + std::to_string(Data.m_PlayerData.PlayerCoins);
   SaveAndLoad();
 }
@@ -63,8 +74,9 @@ void DataManager::Load() {
 }
 
 void DataManager::SaveAndLoad() {
-  Save();
-  Load();
+  // After a failed write the file still holds the old tree: reading it back
+  // would undo the change in memory too. The next save writes it again.
+  if (SaveLoadData::SaveData(Data)) Load();
 }
 
 bool DataManager::LevelIsUnlock(int Episodeindex, int Levelindex) const {

@@ -4,6 +4,7 @@
 #include "platform/device/device.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -152,6 +153,19 @@ class Mapper {
     return false;
   }
 
+  // The tree holds its own copy of every record and string a reference
+  // shares, so a small file that refers to one big record many times would
+  // expand without end; past the limit it is refused.
+  static constexpr size_t kRecordCost = 64;
+  bool Spend(size_t bytes, const Path& at) {
+    if (bytes <= SaveLoadData::kMaxTreeBytes - spent_) {
+      spent_ += bytes;
+      return true;
+    }
+    return Fail("the save tree would expand past " + std::to_string(SaveLoadData::kMaxTreeBytes >> 20) +
+                " MiB at " + at.Text() + " (records shared too often)");
+  }
+
   std::string Describe(const Value& v) const {
     switch (v.kind) {
       case Value::Kind::Null: return "null";
@@ -207,6 +221,7 @@ class Mapper {
     if (!v) return false;
     if (v->kind == Value::Kind::Null) return true;
     if (v->kind != Value::Kind::String) return WrongType(Path{&path, name}, *v, "a string");
+    if (!Spend(v->text.size(), path)) return false;
     *out = v->text;
     return true;
   }
@@ -218,9 +233,7 @@ class Mapper {
     if (v.kind == Value::Kind::Object) {
       const Object& o = g_.objects[static_cast<size_t>(v.object)];
       if (!o.isArray && g_.ClassOf(o)->name == cls) {
-        // Shared references are copied out; this keeps a crafted graph of
-        // many references to big objects from multiplying without end.
-        if (++copied_ > engine::nrbf::kMaxValues) return Fail("too many objects to copy (shared too often)");
+        if (!Spend(kRecordCost, path)) return false;
         *out = &o;
         return true;
       }
@@ -248,6 +261,7 @@ class Mapper {
     const Object* a = v->kind == Value::Kind::Object ? &g_.objects[static_cast<size_t>(v->object)] : nullptr;
     if (!a || !a->isArray) return WrongType(at, *v, "an array");
     if (a->lengths.size() != 1) return Fail(at.Text() + " is an array of rank " + std::to_string(a->lengths.size()));
+    if (!Spend(a->values.size() * sizeof(T), at)) return false;
     out->resize(a->values.size());
     for (size_t i = 0; i < a->values.size(); ++i) {
       Path item{&at, {}, i};
@@ -290,7 +304,7 @@ class Mapper {
 
   const Graph& g_;
   std::string error_;
-  size_t copied_ = 0;
+  size_t spent_ = 0;
 };
 
 // ---------------------------------------------------------------- JSON
@@ -399,66 +413,157 @@ void Emit(Json& j, const engine::Value& v) {
   }
 }
 
+// What the save code keeps for one run of the game (one engine): whether the
+// file is held, and the file itself when there is no data folder.
+struct RunState {
+  explicit RunState(uint64_t r = 0) : run(r) {}
+  uint64_t run;
+  bool held = false;
+  bool heldLogged = false;
+  std::string heldWhy;
+  std::optional<std::string> memory;
+};
+
 std::string& DataDirectory() {
-  static std::string dir = ".";
+  static std::string dir;
   return dir;
+}
+
+RunState& State() {
+  static RunState s(engine::Engine::RunId());
+  if (s.run != engine::Engine::RunId()) s = RunState(engine::Engine::RunId());
+  return s;
+}
+
+// The data folder, or empty when the save lives in memory.
+std::string Folder() {
+  if (engine::Engine* e = engine::Engine::CurrentOrNull()) return e->device().persistentDataPath();
+  return DataDirectory();
+}
+
+// Kept for a person to look at; the next save must not destroy it. Returns
+// the log line's tail.
+std::string SetAside(const std::string& path) {
+  std::string aside = path + ".damaged-" + std::to_string(std::time(nullptr));
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+    aside = path + ".damaged-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
+  if (engine::fsops::Rename(path, aside)) return "; kept as " + aside;
+  return "; could not keep it aside: " + engine::fsops::ErrnoText(errno);
 }
 
 }  // namespace
 
-void SaveLoadData::SetDataDirectory(std::string dir) { DataDirectory() = std::move(dir); }
+void SaveLoadData::SetDataDirectory(std::string dir) {
+  DataDirectory() = std::move(dir);
+  State() = RunState(engine::Engine::RunId());
+}
 
 std::string SaveLoadData::FilePath() {
+  std::string dir = Folder();
   // The running game's data folder ("the application's persistent data path").
-  if (engine::Engine* e = engine::Engine::CurrentOrNull(); e && !e->device().persistentDataPath().empty())
-    return e->device().persistentDataPath() + "/" + fileName;
-  return DataDirectory() + "/" + fileName;
+  return (dir.empty() ? std::string("(in memory)") : dir) + "/" + fileName;
 }
 
 bool SaveLoadData::FileCheck() {
+  if (Folder().empty()) return State().memory.has_value();
   struct stat st;
   return ::stat(FilePath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void SaveLoadData::SaveData(const GameData& data) {
+bool SaveLoadData::SaveData(const GameData& data) {
+  RunState& state = State();
+  if (state.held) {
+    engine::Log::Warning("Not saved: " + FilePath() + " could not be read at start (" + state.heldWhy +
+                         "), so it is left as it was for this run");
+    return false;
+  }
+  std::string dir = Folder();
+  if (dir.empty()) {
+    state.memory = Encode(data);
+    return true;
+  }
   std::error_code ec;
-  std::filesystem::create_directories(DataDirectory(), ec);
-  engine::WriteFileAtomic(FilePath(), Encode(data));
+  std::filesystem::create_directories(dir, ec);
+  return engine::WriteFileAtomic(FilePath(), Encode(data));
+}
+
+SaveLoadData::Outcome SaveLoadData::Read() {
+  Outcome r;
+  std::string path = FilePath();
+  std::optional<std::string> bytes;
+  if (Folder().empty()) {
+    bytes = State().memory;
+    if (!bytes) {
+      r.why = "No File Found";
+      return r;
+    }
+  } else {
+    // A failed read says nothing about the file's content: a network file
+    // system's hiccup or a busy device may pass. Three tries, 0.1 s at most.
+    for (int attempt = 0;; ++attempt) {
+      bytes = engine::ReadWholeFile(path, kMaxFileBytes);
+      if (bytes) break;
+      int err = errno;
+      if (err == ENOENT) {
+        r.why = "No File Found";
+        return r;
+      }
+      if (err == EFBIG) {
+        r.status = Status::Damaged;
+        r.why = "larger than the " + std::to_string(kMaxFileBytes >> 20) + " MiB a save file may have";
+        engine::Log::Error(path + " is not a save file (" + r.why + ")" + SetAside(path));
+        return r;
+      }
+      if (err == EINVAL || attempt == 2) {
+        r.status = Status::Unreadable;
+        r.why = "cannot read " + path + ": " + engine::ReadErrorText(err);
+        return r;
+      }
+      ::usleep(static_cast<useconds_t>(attempt + 1) * 30000);
+    }
+  }
+  r.data = Decode(*bytes, &r.why);
+  if (r.data) {
+    r.status = Status::Loaded;
+    return r;
+  }
+  r.status = Status::Damaged;
+  if (Folder().empty()) {
+    State().memory.reset();
+    engine::Log::Error(path + " is not a save file (" + r.why + ")");
+  } else {
+    engine::Log::Error(path + " is not a save file (" + r.why + ")" + SetAside(path));
+  }
+  return r;
 }
 
 std::optional<GameData> SaveLoadData::LoadData() { return LoadData(nullptr); }
 
 std::optional<GameData> SaveLoadData::LoadData(std::string* whyNot) {
-  auto fail = [&](std::string why) -> std::optional<GameData> {
-    if (whyNot) *whyNot = std::move(why);
-    return std::nullopt;
-  };
-  std::string path = FilePath();
-  if (!FileCheck()) {
+  Outcome r = FileCheck() ? Read() : Outcome{};
+  if (r.status == Status::Missing) {
     engine::Log::Error("No File Found");
-    return fail("No File Found");
+    r.why = "No File Found";
+  } else if (r.status == Status::Unreadable) {
+    engine::Log::Error(r.why);
   }
-  auto bytes = engine::ReadWholeFile(path);
-  if (!bytes) {
-    std::string why = "cannot read " + path + ": " + engine::fsops::ErrnoText(errno);
-    engine::Log::Error(why);
-    return fail(why);
-  }
-  std::string why;
-  auto data = Decode(*bytes, &why);
-  if (!data) {
-    // Kept for a person to look at; the next save must not destroy it.
-    std::string aside = path + ".damaged-" + std::to_string(std::time(nullptr));
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
-      aside = path + ".damaged-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
-    std::string line = path + " is not a save file (" + why + ")";
-    if (engine::fsops::Rename(path, aside)) line += "; kept as " + aside;
-    else line += "; could not keep it aside: " + engine::fsops::ErrnoText(errno);
-    engine::Log::Error(line);
-    return fail(why);
-  }
-  return data;
+  if (whyNot && !r.data) *whyNot = std::move(r.why);
+  return std::move(r.data);
+}
+
+void SaveLoadData::HoldFile(std::string why) {
+  State().held = true;
+  State().heldWhy = std::move(why);
+}
+
+bool SaveLoadData::held() { return State().held; }
+
+void SaveLoadData::RemoveLeftovers() {
+  if (Folder().empty()) return;
+  if (int n = engine::RemoveStaleTemps(FilePath()))
+    engine::Log::Warning("Removed " + std::to_string(n) + " unfinished temporary file" + (n == 1 ? "" : "s") +
+                         " of " + FilePath() + " (a write that never completed; the file itself is whole)");
 }
 
 std::string SaveLoadData::Encode(const GameData& data) { return engine::nrbf::Write(Builder().Take(data)); }
@@ -482,6 +587,18 @@ std::string SaveTreeToJson(const GameData& d) {
 }
 
 int SaveNewCommand(const std::string& file, std::ostream& out, std::ostream& err) {
+  // Replacing a regular file is the point; a device node, FIFO, folder or
+  // link at the path is someone else's and stays.
+  struct stat st;
+  if (::lstat(file.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      err << "save new: " << file << " is not a regular file; it is left as it is\n";
+      return 1;
+    }
+  } else if (errno != ENOENT) {
+    err << "save new: cannot write " << file << ": " << engine::fsops::ErrnoText(errno) << "\n";
+    return 1;
+  }
   engine::LogCapture log;  // the failure's cause goes to the user, not only to the log
   if (!engine::WriteFileAtomic(file, SaveLoadData::Encode(MakeDefaultGameData()))) {
     auto texts = log.texts();
@@ -493,9 +610,13 @@ int SaveNewCommand(const std::string& file, std::ostream& out, std::ostream& err
 }
 
 int SaveShowCommand(const std::string& file, std::ostream& out, std::ostream& err) {
-  auto bytes = engine::ReadWholeFile(file);
+  auto bytes = engine::ReadWholeFile(file, SaveLoadData::kMaxFileBytes);
   if (!bytes) {
-    err << "save show: cannot read " << file << ": " << engine::fsops::ErrnoText(errno) << "\n";
+    if (errno == EFBIG)
+      err << "save show: " << file << " is not a save file: larger than the "
+          << (SaveLoadData::kMaxFileBytes >> 20) << " MiB a save file may have\n";
+    else
+      err << "save show: cannot read " << file << ": " << engine::ReadErrorText(errno) << "\n";
     return 1;
   }
   std::string why;

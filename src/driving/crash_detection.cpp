@@ -1,4 +1,5 @@
 #include "driving/crash_detection.h"
+#include "core/coins.h"
 
 #include "driving/fuel_manager.h"
 #include "missions/activity.h"
@@ -37,7 +38,7 @@ void CrashDetection::OnCollisionEnter(const engine::Collision& collision) {
   Anim->SetBool("Annoy", true);
   Audio->PlayOneShot(Crashsound, 1.0f);
   auto& prefs = engine::Engine::Current().prefs();
-  int balance = prefs.GetInt("coins", 0) - 10;
+  int balance = SubtractCoins(prefs.GetInt("coins", 0), 10);
   prefs.SetInt("coins", balance);
   FuelManager::instance->Coinstext->text = engine::text::Int(balance);
   CrashSlider->gameObject().SetActive(true);

@@ -1,4 +1,5 @@
 #include "driving/fuel_manager.h"
+#include "core/coins.h"
 
 #include "ads/adds_calling.h"
 #include "core/game_manager.h"
@@ -88,9 +89,9 @@ void FuelManager::Fuelpricecheck() {
     return;
   }
   Fuelfillingpanel->SetActive(false);
-  Prefs().SetInt("coins", balance - 100);
+  Prefs().SetInt("coins", SubtractCoins(balance, 100));
   Coins();
-  engine::Log::Info("AfterFuelCoins" + engine::text::Int(balance - 100));
+  engine::Log::Info("AfterFuelCoins" + engine::text::Int(SubtractCoins(balance, 100)));
   IsfuelConsume = false;
   FuelFillTimeline->Play();
   // Every pump closes together; each one's own timer reopens all of them.
@@ -113,7 +114,7 @@ void FuelManager::_30Coins(int coins) {
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
   }
-  Prefs().SetInt("coins", Prefs().GetInt("coins", 0) + coins);
+  Prefs().SetInt("coins", AddCoins(Prefs().GetInt("coins", 0), coins));
   Coins();
 }
 

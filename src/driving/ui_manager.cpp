@@ -1,4 +1,5 @@
 #include "driving/ui_manager.h"
+#include "core/coins.h"
 
 #include <random>
 
@@ -166,7 +167,7 @@ void UIManager::MissionComplete(int Coins) {
   }
   GameManager::Instance()->GoogleAnalytic(ActivityManager::Instance()->currentActivity->gameObject().name() + suffix);
   engine::Time::setTimeScale(0);
-  Prefs().SetInt("coins", Prefs().GetInt("coins", 0) + Coins);
+  Prefs().SetInt("coins", AddCoins(Prefs().GetInt("coins", 0), Coins));
   MissionCompletePanel->SetActive(true);
   MissionRewardTxt->text = engine::text::Int(Coins);
   Focus(true);
@@ -267,6 +268,6 @@ void UIManager::skip() {
 }
 
 void UIManager::WatchVideo(int coin) {
-  Prefs().SetInt("coins", Prefs().GetInt("coins", 0) + coin);
-  MissionRewardTxt->text = engine::text::Int(ActivityManager::Instance()->currentActivity->Cash + coin);
+  Prefs().SetInt("coins", AddCoins(Prefs().GetInt("coins", 0), coin));
+  MissionRewardTxt->text = engine::text::Int(AddCoins(ActivityManager::Instance()->currentActivity->Cash, coin));
 }

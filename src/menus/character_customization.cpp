@@ -1,4 +1,5 @@
 #include "menus/character_customization.h"
+#include "core/coins.h"
 
 #include "ads/adds_calling.h"
 #include "ads/do_analytics.h"
@@ -167,8 +168,8 @@ void CharacterCustomization::Buy() {
     Notenoughcoins->SetActive(true);
     return;
   }
-  Prefs().SetInt("coins", coins - rec->price);
-  coinstext->text = engine::text::Int(coins - rec->price);
+  Prefs().SetInt("coins", SubtractCoins(coins, rec->price));
+  coinstext->text = engine::text::Int(SubtractCoins(coins, rec->price));
   Purchased();
   confetiPaticle->Play();
 }
@@ -184,7 +185,7 @@ void CharacterCustomization::SelectDriver(int driver, const char* skinKey) {
 
 void CharacterCustomization::WatchVideo(int coin) {
   RewardedAds();
-  int coins = Prefs().GetInt("coins") + coin;
+  int coins = AddCoins(Prefs().GetInt("coins"), coin);
   Prefs().SetInt("coins", coins);
   coinstext->text = engine::text::Int(coins);
 }

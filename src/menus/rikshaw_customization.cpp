@@ -1,4 +1,5 @@
 #include "menus/rikshaw_customization.h"
+#include "core/coins.h"
 
 #include "ads/adds_calling.h"
 #include "ads/do_analytics.h"
@@ -176,8 +177,8 @@ void RikshawCustomization::Buy() {
     return;
   }
   CheckPurchaseAble();
-  Prefs().SetInt("coins", coins - d->Price);
-  Coinstxt->text = engine::text::Int(coins - d->Price);
+  Prefs().SetInt("coins", SubtractCoins(coins, d->Price));
+  Coinstxt->text = engine::text::Int(SubtractCoins(coins, d->Price));
   UnlockWhenBuy();
   Confetiparticle->Play();
 }
@@ -194,7 +195,7 @@ void RikshawCustomization::UnlockWhenBuy() {
 
 void RikshawCustomization::WatchVideo(int coin) {
   RewardedAds();
-  int coins = Prefs().GetInt("coins") + coin;
+  int coins = AddCoins(Prefs().GetInt("coins"), coin);
   Prefs().SetInt("coins", coins);
   Coinstxt->text = engine::text::Int(coins);
 }

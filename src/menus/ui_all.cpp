@@ -1,4 +1,5 @@
 #include "menus/ui_all.h"
+#include "core/coins.h"
 
 #include "ads/adds_calling.h"
 #include "ads/do_analytics.h"
@@ -66,7 +67,7 @@ void UiAll::MoreGames() { AddsCalling::Instance()->MoreGames(); }
 void UiAll::WatchVideo(int coin) {
   RewardedAds();
   engine::PrefsStore& prefs = engine::Engine::Current().prefs();
-  prefs.SetInt("coins", prefs.GetInt("coins") + coin);
+  prefs.SetInt("coins", AddCoins(prefs.GetInt("coins"), coin));
   Coins();
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -262,6 +265,65 @@ INSTANTIATE_TEST_SUITE_P(
                    "GameData.m_EpisodeData[0].m_LevelData[0] is a WeaponSelectionData, not a LevelData"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// One weapon category shared by every slot of m_Weapons and one weapon by
+// every slot of its list: legal MS-NRBF (.NET writes a shared object so),
+// but each reference is a copy in the tree, so a few KB can ask for GBs.
+std::string SharedWeapons(int categories, int weapons, size_t nameBytes) {
+  GameData g = MakeDefaultGameData();
+  g.m_WeaponData.m_Weapons.resize(1);
+  g.m_WeaponData.m_Weapons[0].Weapon = {{std::string(nameBytes, 'w'), true}};
+  engine::nrbf::Graph graph;
+  std::string why;
+  EXPECT_TRUE(engine::nrbf::Read(SaveLoadData::Encode(g), {}, &graph, &why)) << why;
+  for (auto& o : graph.objects) {
+    if (!o.isArray) continue;
+    int n = o.element.className == "WeaponCategoriesData" ? categories
+            : o.element.className == "WeaponSelectionData" ? weapons
+                                                           : -1;
+    if (n < 0) continue;
+    engine::nrbf::Value first = o.values.at(0);
+    o.values.assign(static_cast<size_t>(n), first);
+    o.lengths = {n};
+  }
+  return engine::nrbf::Write(graph);
+}
+
+struct SharingCase {
+  const char* name;
+  int categories, weapons;
+  size_t nameBytes;
+  bool accepted;
+};
+
+class SaveFileSharing : public ::testing::TestWithParam<SharingCase> {};
+
+TEST_P(SaveFileSharing, Decode_SharedRecords_ReadUnlessTheTreeWouldExpandPastTheLimit) {
+  const SharingCase& c = GetParam();
+  std::string bytes = SharedWeapons(c.categories, c.weapons, c.nameBytes);
+  ASSERT_LT(bytes.size(), 8000u) << "the stream itself is small";
+  std::string why;
+  auto d = SaveLoadData::Decode(bytes, &why);
+  ASSERT_EQ(d.has_value(), c.accepted) << why;
+  if (c.accepted) {
+    ASSERT_EQ(d->m_WeaponData.m_Weapons.size(), static_cast<size_t>(c.categories));
+    EXPECT_EQ(d->m_WeaponData.m_Weapons.back().Weapon.size(), static_cast<size_t>(c.weapons));
+    return;
+  }
+  EXPECT_NE(why.find("expand past 16 MiB"), std::string::npos) << why;
+  TempDir dir;
+  WriteBytes(dir.File("shared.Data"), bytes);
+  std::ostringstream out, err;
+  EXPECT_EQ(SaveShowCommand(dir.File("shared.Data"), out, err), 1);
+  EXPECT_TRUE(out.str().empty()) << "save show prints nothing of such a file";
+  EXPECT_NE(err.str().find("records shared too often"), std::string::npos) << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SaveFileSharing,
+                         ::testing::Values(SharingCase{"TenByTen", 10, 10, 16, true},
+                                           // about 92 MB of tree from 6 KB of file
+                                           SharingCase{"ThreeHundredSquaredOfOneKiB", 300, 300, 1024, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SaveFile, Decode_EveryTruncation_FailsWithAReason) {
   std::string bytes = Fixture("modified.Data");
   for (size_t n = 0; n < bytes.size(); ++n) {
@@ -377,6 +439,26 @@ struct BadFileCase {
   const char* message;
 };
 
+std::string MakeFifo(const TempDir& d) {
+  EXPECT_EQ(mkfifo(d.File("pipe").c_str(), 0600), 0);
+  return d.File("pipe");
+}
+
+std::string MakeLink(const TempDir& d) {
+  WriteBytes(d.File("target.txt"), "not mine to replace");
+  std::filesystem::create_symlink(d.File("target.txt"), d.File("link.Data"));
+  return d.File("link.Data");
+}
+
+TEST_F(SaveLoadDataFiles, SaveNew_OverAFifoOrALink_LeavesThemAsTheyWere) {
+  std::ostringstream out, err;
+  EXPECT_EQ(SaveNewCommand(MakeFifo(dir_), out, err), 1);
+  EXPECT_EQ(SaveNewCommand(MakeLink(dir_), out, err), 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(dir_.File("pipe"))));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir_.File("link.Data"))));
+  EXPECT_EQ(ReadBytes(dir_.File("target.txt")), "not mine to replace");
+}
+
 class SaveCommandFails : public SaveLoadDataFiles, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(SaveCommandFails, Command_ExitsOneWithAMessageAndPrintsNothing) {
@@ -407,7 +489,25 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     SaveShowCommand, "not a GameData"},
         BadFileCase{"NewInMissingFolder", [](const TempDir& d) { return d.File("no/such/folder/x.Data"); },
-                    SaveNewCommand, "No such file"}),
+                    SaveNewCommand, "No such file"},
+        BadFileCase{"ShowFifo", MakeFifo, SaveShowCommand, "not a regular file"},
+        BadFileCase{"ShowDevice", [](const TempDir&) { return std::string("/dev/null"); }, SaveShowCommand,
+                    "not a regular file"},
+        BadFileCase{"ShowTooLarge",
+                    [](const TempDir& d) {
+                      WriteBytes(d.File("huge.Data"), Fixture("default.Data"));
+                      std::filesystem::resize_file(d.File("huge.Data"), (size_t(16) << 20) + 1);
+                      return d.File("huge.Data");
+                    },
+                    SaveShowCommand, "larger than the 16 MiB"},
+        BadFileCase{"NewOverFifo", MakeFifo, SaveNewCommand, "not a regular file"},
+        BadFileCase{"NewOverFolder",
+                    [](const TempDir& d) {
+                      std::filesystem::create_directory(d.File("folder"));
+                      return d.File("folder");
+                    },
+                    SaveNewCommand, "not a regular file"},
+        BadFileCase{"NewOverLink", MakeLink, SaveNewCommand, "not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "driving/crash_detection.h"
 #include "platform/core/transform.h"
 #include "platform/persist/prefs_store.h"
@@ -98,6 +100,15 @@ TEST_F(Crashes, RealContact_CountsOncePerMeeting) {
   rikshaw.setPosition(car->transform().position() + Vec3{0.5f, 0, 0});
   Step(10);
   EXPECT_EQ(log->Count("CollisionDetect"), 2) << "meeting again after separating counts again";
+}
+
+
+TEST_F(Crashes, AtTheBottomOfTheIntRange_TheBalanceStaysThere) {
+  eng->prefs().SetInt("coins", std::numeric_limits<int>::min() + 5);
+  LoadLevel();
+  HitBy("Car");
+  EXPECT_EQ(Coins(), std::numeric_limits<int>::min()) << "the penalty must not wrap to a fortune";
+  EXPECT_EQ(Get<Text>("HUD/Coins/CoinsText")->text, std::to_string(std::numeric_limits<int>::min()));
 }
 
 }  // namespace

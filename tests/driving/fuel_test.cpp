@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/game_manager.h"
 #include "driving/fuel_manager.h"
 #include "driving/ui_manager.h"
@@ -146,6 +148,14 @@ TEST_F(Fuel, SceneStart_ShowsTheStoredBalance) {
   eng->prefs().SetInt("coins", 1234);
   LoadLevel();
   EXPECT_EQ(Get<Text>("HUD/Coins/CoinsText")->text, "1234");
+}
+
+
+TEST_F(Fuel, VideoCoins_AtTheTopOfTheIntRange_StopThere) {
+  eng->prefs().SetInt("coins", std::numeric_limits<int>::max() - 5);
+  LoadLevel();
+  fuel()->_30Coins(30);
+  EXPECT_EQ(Coins(), std::numeric_limits<int>::max());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 
 #include "core/game_manager.h"
@@ -297,6 +299,17 @@ TEST_F(SkipAlert, OpenWithoutBackground_RunsTheClosingTween) {
   RunSeconds(0.6);
   EXPECT_FLOAT_EQ(BoxScale(), 0);
   EXPECT_FALSE(log->Contains("NullReferenceException"));
+}
+
+
+TEST_F(Hud, CashAndVideoCoins_AtTheTopOfTheIntRange_StopThere) {
+  eng->prefs().SetInt("coins", std::numeric_limits<int>::max() - 100);
+  LoadLevel({.cash = 150});
+  ui()->MissionComplete(150);
+  EXPECT_EQ(Coins(), std::numeric_limits<int>::max());
+  ui()->WatchVideo(std::numeric_limits<int>::max());
+  EXPECT_EQ(Coins(), std::numeric_limits<int>::max());
+  EXPECT_EQ(Reward(), std::to_string(std::numeric_limits<int>::max())) << "cash plus the video's coins, shown without wrapping";
 }
 
 }  // namespace

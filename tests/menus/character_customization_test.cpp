@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "menus/character_customization.h"
 #include "platform/assets/asset.h"
 #include "platform/particles/particle_system.h"
@@ -186,6 +188,14 @@ TEST_F(DriverShop, SkinPositionOutOfRange_IsLoggedAndChangesNothing) {
   EXPECT_EQ(shownTexture(), shop()->characterskins[1].skin);
   ASSERT_EQ(log->entries().size(), 1u);
   EXPECT_EQ(log->entries()[0].level, LogLevel::Warning);
+}
+
+
+TEST_F(DriverShop, WatchVideo_AtTheTopOfTheIntRange_StopsThere) {
+  Open(std::numeric_limits<int>::max() - 10);
+  shop()->WatchVideo(100);
+  EXPECT_EQ(eng->prefs().GetInt("coins"), std::numeric_limits<int>::max());
+  EXPECT_EQ(text("Coins"), std::to_string(std::numeric_limits<int>::max()));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ads/services_fixture.h"
 #include "menus/ui_all.h"
 #include "platform/device/device.h"
@@ -110,6 +112,16 @@ TEST_F(MainMenu, PrivacyPolicy_WithoutAnAddress_OpensNothingAndSaysSo) {
   EXPECT_TRUE(eng->device().openedUrls().empty());
   ASSERT_EQ(log->entries().size(), 1u);
   EXPECT_EQ(log->entries()[0].level, LogLevel::Warning);
+}
+
+
+TEST_F(MainMenu, WatchVideo_AtTheTopOfTheIntRange_StopsThere) {
+  eng->prefs().SetInt("coins", std::numeric_limits<int>::max() - 10);
+  LoadMenu(false);
+  Step();
+  menu()->WatchVideo(100);
+  EXPECT_EQ(eng->prefs().GetInt("coins"), std::numeric_limits<int>::max());
+  EXPECT_EQ(coinsShown(), std::to_string(std::numeric_limits<int>::max()));
 }
 
 }  // namespace

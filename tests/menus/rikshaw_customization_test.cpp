@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 #include "menus/rikshaw_customization.h"
@@ -254,6 +256,14 @@ TEST_F(RickshawShop, SkinNumberWithoutARecord_ChangesNothing) {
   EXPECT_EQ(current(), 2);
   EXPECT_EQ(text("Price"), "500");
   EXPECT_EQ(Get<MeshRenderer>("Body")->material, shop()->VehicleCustomization[0].Skin);
+}
+
+
+TEST_F(RickshawShop, WatchVideo_AtTheTopOfTheIntRange_StopsThere) {
+  Open(std::numeric_limits<int>::max() - 10);
+  shop()->WatchVideo(100);
+  EXPECT_EQ(eng->prefs().GetInt("coins"), std::numeric_limits<int>::max());
+  EXPECT_EQ(text("Coins"), std::to_string(std::numeric_limits<int>::max()));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/persist/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <cerrno>
 #include <cstring>
@@ -107,6 +110,52 @@ TEST_F(AtomicFile, Read_LargeBinaryFile_ReturnsEveryByte) {
   auto read = ReadWholeFile(path);
   ASSERT_TRUE(read);
   EXPECT_TRUE(*read == big) << "read " << read->size() << " of " << big.size() << " bytes";
+}
+
+struct ReadRefusedCase {
+  const char* name;
+  std::string (*prepare)(const TempDir& dir);
+  size_t maxBytes;
+  int err;
+};
+
+class AtomicFileReadRefused : public AtomicFile, public ::testing::WithParamInterface<ReadRefusedCase> {};
+
+TEST_P(AtomicFileReadRefused, Read_NotARegularFileOrTooLarge_ReturnsNothingAtOnce) {
+  const ReadRefusedCase& c = GetParam();
+  errno = 0;
+  EXPECT_FALSE(ReadWholeFile(c.prepare(dir_), c.maxBytes));
+  EXPECT_EQ(errno, c.err) << std::strerror(errno);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, AtomicFileReadRefused,
+    ::testing::Values(ReadRefusedCase{"Fifo",
+                                      [](const TempDir& d) {
+                                        EXPECT_EQ(mkfifo(d.File("pipe").c_str(), 0600), 0);
+                                        return d.File("pipe");
+                                      },
+                                      SIZE_MAX, EINVAL},
+                      ReadRefusedCase{"Device", [](const TempDir&) { return std::string("/dev/null"); }, SIZE_MAX, EINVAL},
+                      ReadRefusedCase{"Folder", [](const TempDir& d) { return d.path(); }, SIZE_MAX, EINVAL},
+                      ReadRefusedCase{"OneByteTooMany",
+                                      [](const TempDir& d) {
+                                        WriteBytes(d.File("f"), "12345");
+                                        return d.File("f");
+                                      },
+                                      4, EFBIG}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AtomicFile, RemoveStaleTemps_RemovesOnlyThisFilesLeftovers) {
+  std::string path = dir_.File("save.bin");
+  WriteBytes(path, "whole");
+  WriteBytes(dir_.File("save.bin.tmp-123-4"), "cut");
+  WriteBytes(dir_.File("save.bin.tmp-00ff00ff00ff00ff"), "cut");
+  WriteBytes(dir_.File("save.bin.tmp-"), "not a name we write");
+  WriteBytes(dir_.File("other.bin.tmp-1"), "another file's");
+  EXPECT_EQ(RemoveStaleTemps(path), 2);
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"other.bin.tmp-1", "save.bin", "save.bin.tmp-"}));
+  EXPECT_EQ(ReadBytes(path), "whole");
 }
 
 }  // namespace

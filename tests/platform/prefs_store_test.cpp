@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/persist/fs_ops.h"
 #include "platform/persist/prefs_codec.h"
+#include "support/fault_plan.h"
 #include "support/temp_dir.h"
 
 using namespace engine;
@@ -390,5 +392,66 @@ INSTANTIATE_TEST_SUITE_P(Steps, PrefsWriteFails,
                                            WriteFailCase{"RenameFails", fsops::Step::Rename, EROFS, true},
                                            WriteFailCase{"FolderFsyncFails", fsops::Step::FsyncDir, EIO, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct ReadFailCase {
+  const char* name;
+  fsops::Step step;
+  int err;
+  int times;    // -1: every try
+  bool loaded;  // the retry got through
+};
+
+class PrefsReadFails : public Prefs, public ::testing::WithParamInterface<ReadFailCase> {};
+
+TEST_P(PrefsReadFails, Open_ReadFails_RetriesOrLeavesTheFileAndItsLeftoversUntouched) {
+  const ReadFailCase& c = GetParam();
+  std::string good = EncodeOf({{"coins", int32_t(500)}}, 3);
+  std::string newer = EncodeOf({{"coins", int32_t(600)}}, 9);
+  WriteBytes(StorePath(), good);
+  WriteBytes(dir_.File("prefs.json.tmp-9"), newer);
+  LogCapture log;
+  {
+    testing_support::Faults faults({c.step, c.err, "/prefs.json", true, c.times});
+    PrefsStore s(dir_.path());
+    if (c.loaded) {
+      EXPECT_EQ(s.GetInt("coins"), 600) << "a read that fails once is tried again";
+      EXPECT_FALSE(s.held());
+      return;
+    }
+    EXPECT_TRUE(s.held());
+    EXPECT_EQ(s.GetInt("coins", -1), -1);
+    s.SetInt("coins", 1);
+    s.EndFrame();
+    EXPECT_EQ(s.GetInt("coins"), 1) << "the run goes on with its values in memory";
+  }
+  EXPECT_TRUE(ReadBytes(StorePath()) == good) << "the unread store was written over";
+  EXPECT_TRUE(ReadBytes(dir_.File("prefs.json.tmp-9")) == newer) << "a leftover that cannot be judged stays";
+  auto entries = log.entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].level, LogLevel::Error);
+  EXPECT_NE(entries[0].text.find(StorePath()), std::string::npos) << entries[0].text;
+  EXPECT_NE(entries[0].text.find("left untouched"), std::string::npos) << entries[0].text;
+  PrefsStore again(dir_.path());
+  EXPECT_EQ(again.GetInt("coins"), 600) << "once the disk reads again, nothing was lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PrefsReadFails,
+                         ::testing::Values(ReadFailCase{"OpenFailsOnce", fsops::Step::Open, EIO, 1, true},
+                                           ReadFailCase{"ReadFailsTwice", fsops::Step::Read, EIO, 2, true},
+                                           ReadFailCase{"OpenDeniedEveryTime", fsops::Step::Open, EACCES, -1, false},
+                                           ReadFailCase{"ReadIoErrorEveryTime", fsops::Step::Read, EIO, -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Prefs, Open_StoreIsAFifo_DoesNotWaitAndIsNotReplaced) {
+  ASSERT_EQ(mkfifo(StorePath().c_str(), 0600), 0);
+  {
+    PrefsStore s(dir_.path());
+    EXPECT_TRUE(s.held());
+    s.SetInt("k", 1);
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(StorePath().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
 
 }  // namespace

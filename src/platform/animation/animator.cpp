@@ -47,7 +47,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 void Animator::Describe(TypeBuilder<Animator>& b) {
   b.Property("controller", &Animator::runtimeAnimatorController, &Animator::setRuntimeAnimatorController)
       .Field("applyRootMotion", &Animator::applyRootMotion)
-      .Field("speed", &Animator::speed);
+      .Field("speed", &Animator::speed)
+      .Field("avatar", &Animator::avatar);
   ReadOnly(b, "currentState", &Animator::currentStateName);
   b.Op("SetTrigger", &Animator::SetTrigger)
       .Op("ResetTrigger", &Animator::ResetTrigger)
@@ -288,6 +289,8 @@ void Animator::Update(float frameDt) {
 
   deltaPosition_ = transform().rotation() * vel * dt;
   deltaRotation_ = Quat::AngleAxis(turn * dt, Vec3::Up());
+
+  UpdatePose(weight);
 
   if (fading_) CallBehaviours(previous_.state, kUpdate, Info(previous_));
   CallBehaviours(current_.state, kUpdate, Info(current_));

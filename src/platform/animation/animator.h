@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/animation/animator_controller.h"
+#include "platform/animation/skeleton_pose.h"
 #include "platform/animation/state_machine_behaviour.h"
 #include "platform/core/component.h"
 #include "platform/math/quat.h"
@@ -32,12 +33,30 @@ class AnimatorMoveHandler {
   virtual void OnAnimatorMove() = 0;
 };
 
+// The place to bend bones after the clips: look-at, hand reach, foot
+// grounding. Every enabled component on the Animator's object that
+// implements it is called, in component order, after each animation update
+// has sampled and blended the clips and before anything reads or draws the
+// pose. Change local rotations through the pose (SetLocalRotation); its
+// model-space values (ModelPosition, ModelRotation, relative to the
+// object's transform) are recomputed on the next read, so a modifier can
+// read the bones it just moved. A modifier that throws is logged and the
+// rest still run.
+class PoseModifier {
+ public:
+  virtual ~PoseModifier() = default;
+  virtual void ModifyPose(Animator& animator, SkeletonPose& pose) = 0;
+};
+
 class Animator : public Behaviour {
  public:
   RK_COMPONENT(Animator, Behaviour)
 
   bool applyRootMotion = false;
   float speed = 1;
+  // The model it poses. Empty: the first MeshRenderer with a skinned model
+  // on this object or below it.
+  std::shared_ptr<Model> avatar;
 
   const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
   // Swapping restarts at the default state with default parameters; null clears.
@@ -73,6 +92,13 @@ class Animator : public Behaviour {
 
   void Update(float dt);
 
+  // ---- skeleton ----
+  // The pose of the last update (empty before the first, or with no skinned model).
+  const SkeletonPose& pose() const { return pose_; }
+  SkeletonPose& pose() { return pose_; }
+  // A bone's place in the world as of the last update; false when there is no such bone.
+  bool BoneWorld(const std::string& bone, Vec3* position, Quat* rotation = nullptr) const;
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -94,6 +120,9 @@ class Animator : public Behaviour {
   bool ConditionsHold(const AnimatorTransition& t) const;
   void EvaluateTransitions();
   void CallBehaviours(int state, int which, const AnimatorStateInfo& info);
+  std::shared_ptr<Model> FindAvatar() const;
+  void UpdatePose(float weight);
+  void SampleState(const Playing& p, std::vector<SkeletonPose::Local>& out);
 
   std::shared_ptr<AnimatorController> controller_;
   std::vector<Param> params_;
@@ -105,6 +134,10 @@ class Animator : public Behaviour {
   Vec3 deltaPosition_;
   Quat deltaRotation_;
   float lastDt_ = 0;
+  SkeletonPose pose_;
+  std::vector<SkeletonPose::Local> blend_;  // the fading-out state's sample
+  // Clip model -> pose bone maps, by clip model.
+  std::vector<std::pair<const Model*, std::vector<int>>> nodeMaps_;
 };
 
 }  // namespace engine

@@ -87,6 +87,24 @@ const Value::Array& List(const Value& doc, const char* key, LoadContext& c) {
 
 }  // namespace
 
+Vec3 ClipGroundTravel(const Model& model, const ModelClip& clip) {
+  int root = model.skins.empty() ? model.FindNode("Hips") : model.skins.front().root;
+  if (root < 0) return {};
+  for (const ModelChannel& ch : clip.channels) {
+    if (ch.node != root || ch.path != ChannelPath::Translation || ch.times.size() < 2) continue;
+    size_t stride = ch.interpolation == Interpolation::CubicSpline ? 9 : 3;
+    size_t off = ch.interpolation == Interpolation::CubicSpline ? 3 : 0;
+    const float* a = &ch.values[off];
+    const float* b = &ch.values[(ch.times.size() - 1) * stride + off];
+    // The root's parent may turn it (Blender's armature object): its ground is the model's.
+    Vec3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    int p = model.nodes[static_cast<size_t>(root)].parent;
+    if (p >= 0) d = model.NodeMatrix(p).TransformVector(d);
+    return {d.x, 0, d.z};
+  }
+  return {};
+}
+
 std::shared_ptr<AnimatorController> AnimatorController::FromValue(const Value& doc, const std::string& path) {
   BehaviourContext c(path);
   if (!doc.isMap()) c.Fail("a state machine is a JSON object");
@@ -103,6 +121,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromValue(const Value& d
     ctl->parameters.push_back(std::move(ap));
   }
 
+  if (const Value* cl = doc.find("clips")) {
+    LocationScope at(c, "clips");
+    ctl->clips = std::dynamic_pointer_cast<Model>(c.LoadAsset(*cl, TypeOf<Model>()));
+  }
+
   i = 0;
   for (const Value& s : List(doc, "states", c)) {
     LocationScope at(c, "states[" + std::to_string(i++) + "]");
@@ -115,6 +138,20 @@ std::shared_ptr<AnimatorController> AnimatorController::FromValue(const Value& d
     st.loop = Flag(s.find("loop"), true, c, "loop");
     if (const Value* v = s.find("velocity")) Codec<Vec3>::Read(st.velocity, *v, c);
     st.angularSpeed = Number(s.find("angularSpeed"), 0, c, "angularSpeed");
+    if (const Value* cv = s.find("clip")) st.clip = Text(cv, c, "clip");
+    if (!st.clip.empty() && ctl->clips) {
+      int ci = ctl->clips->FindClip(st.clip);
+      if (ci < 0) c.Fail("unknown clip \"" + st.clip + "\" (not in " + ctl->clips->path + ")");
+      const ModelClip& clip = ctl->clips->clips[static_cast<size_t>(ci)];
+      if (!s.find("length") && clip.duration > 0) st.length = clip.duration;
+      if (!s.find("velocity")) {
+        Vec3 ground = ClipGroundTravel(*ctl->clips, clip);
+        if (ground.SqrMagnitude() > 1e-8f) {
+          st.velocity = ground / st.length;
+          st.clipRootMotion = true;
+        }
+      }
+    }
     size_t k = 0;
     for (const Value& b : List(s, "behaviours", c)) {
       LocationScope bat(c, "behaviours[" + std::to_string(k++) + "]");

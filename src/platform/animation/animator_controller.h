@@ -4,22 +4,30 @@
 //
 //   {"parameters": [{"name": "Walk", "type": "Float", "default": 0}, ...],
 //    "defaultState": "Idle",
-//    "states": [{"name": "Walk", "length": 1, "speed": 1, "loop": true,
+//    "clips": {"asset": "models/humanoid.glb"},
+//    "states": [{"name": "Walk", "clip": "Walk", "length": 1, "speed": 1, "loop": true,
 //                "velocity": [0, 0, 1.4], "angularSpeed": 0, "tag": "",
 //                "behaviours": [{"type": "SomeStateBehaviour", "fields": {...}}]}],
 //    "transitions": [{"from": "Idle", "to": "Walk", "duration": 0.25, "fixedDuration": false,
 //                     "hasExitTime": false, "exitTime": 0.9,
 //                     "conditions": [{"parameter": "Walk", "mode": "Greater", "threshold": 0.5}]}]}
 //
-// There are no skeletal clips: a state's root motion is its authored
-// velocity (m/s in the object's local axes) and turn rate (degrees/s about
-// up). A transition "from": "Any" leaves any other state.
+// A state may play a glTF clip by name. With "clips" the controller names
+// the model whose clips its states play (checked at load; a state without
+// "length" then lasts as long as its clip); without it, clips are looked up
+// in the animated model itself when the state plays. A state's root motion
+// is its authored velocity (m/s in the object's local axes) and turn rate
+// (degrees/s about up); a state with a clip from "clips" and no "velocity"
+// moves as far as its clip moves the root bone over the ground, and the
+// clip's own ground motion is then taken out of the pose. A transition
+// "from": "Any" leaves any other state.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/assets/asset.h"
+#include "platform/assets/model.h"
 #include "platform/core/value.h"
 
 namespace engine {
@@ -59,6 +67,8 @@ struct StateBehaviourDef {
 struct AnimatorStateDef {
   std::string name;
   std::string tag;
+  std::string clip;              // glTF animation name; empty: the rest pose
+  bool clipRootMotion = false;   // velocity came from the clip's root bone
   float length = 1;  // seconds of one cycle at speed 1
   float speed = 1;
   bool loop = true;
@@ -74,6 +84,7 @@ class AnimatorController : public Asset {
   std::vector<AnimatorStateDef> states;
   std::vector<AnimatorTransition> transitions;
   int defaultState = 0;
+  std::shared_ptr<Model> clips;  // optional: the model whose clips the states play
 
   int FindState(const std::string& stateName) const;
   int FindParameter(const std::string& paramName) const;
@@ -83,5 +94,9 @@ class AnimatorController : public Asset {
   // Fresh behaviour instances for one Animator.
   std::vector<std::shared_ptr<StateMachineBehaviour>> MakeBehaviours(int state) const;
 };
+
+// How far a clip carries its skin's root bone over the ground (x and z,
+// model space) from its first key to its last.
+Vec3 ClipGroundTravel(const Model& model, const ModelClip& clip);
 
 }  // namespace engine

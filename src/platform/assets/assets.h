@@ -27,6 +27,11 @@ class Assets {
   // at run time and other scenes see those changes. Returns how many went.
   size_t UnloadUnused();
   const std::string& root() const { return root_; }
+  // Whether loads keep what only drawing needs (model vertices and images).
+  // Off by default: the headless game and the tests never hold them; the
+  // desktop frontend turns it on before the first scene loads.
+  bool loadGraphics() const { return loadGraphics_; }
+  void setLoadGraphics(bool on) { loadGraphics_ = on; }
 
   using Loader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& path)>;
   // Loader for files whose name ends in `suffix`, e.g. ".timeline.json".
@@ -34,6 +39,7 @@ class Assets {
 
  private:
   std::string root_;
+  bool loadGraphics_ = false;
   std::map<std::string, std::shared_ptr<Asset>> cache_;
 };
 

@@ -1,13 +1,12 @@
 #include "platform/core/scene.h"
 
-#include <algorithm>
-
 #include "platform/core/game_object.h"
 
 namespace engine {
 
 Scene::~Scene() {
   roots_.clear();
+  rootSlots_.clear();
   // Children before parents, so no transform outlives... nothing points back.
   while (!objects_.empty()) objects_.pop_back();
 }
@@ -48,13 +47,46 @@ void Scene::Compact() const {
 }
 
 void Scene::AddRoot(GameObject* go, int index) {
-  if (std::find(roots_.begin(), roots_.end(), go) != roots_.end()) return;
-  if (index < 0 || index >= static_cast<int>(roots_.size()))
+  if (rootSlots_.count(go)) return;
+  size_t live = roots_.size() - rootHoles_;
+  if (index < 0 || static_cast<size_t>(index) >= live) {
+    rootSlots_.emplace(go, roots_.size());
     roots_.push_back(go);
-  else
-    roots_.insert(roots_.begin() + index, go);
+    return;
+  }
+  CompactRoots();
+  roots_.insert(roots_.begin() + index, go);
+  for (size_t i = static_cast<size_t>(index); i < roots_.size(); ++i) rootSlots_[roots_[i]] = i;
 }
 
-void Scene::RemoveRoot(GameObject* go) { roots_.erase(std::remove(roots_.begin(), roots_.end(), go), roots_.end()); }
+void Scene::RemoveRoot(GameObject* go) {
+  auto it = rootSlots_.find(go);
+  if (it == rootSlots_.end()) return;
+  size_t slot = it->second;
+  rootSlots_.erase(it);
+  if (slot + 1 == roots_.size()) {
+    roots_.pop_back();
+    // Trailing holes go at once, so a list emptied from the back stays empty.
+    while (!roots_.empty() && !roots_.back()) {
+      roots_.pop_back();
+      --rootHoles_;
+    }
+  } else {
+    roots_[slot] = nullptr;
+    ++rootHoles_;
+  }
+}
+
+void Scene::CompactRoots() const {
+  if (rootHoles_ == 0) return;
+  size_t w = 0;
+  for (GameObject* go : roots_) {
+    if (!go) continue;
+    rootSlots_[go] = w;
+    roots_[w++] = go;
+  }
+  roots_.resize(w);
+  rootHoles_ = 0;
+}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -24,7 +25,10 @@ class Scene {
   bool isLoaded() const { return loaded_; }
 
   // Root objects in sibling order.
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::vector<GameObject*>& roots() const {
+    CompactRoots();
+    return roots_;
+  }
   // Every object, in creation order.
   const std::vector<std::unique_ptr<GameObject>>& objects() const {
     Compact();
@@ -43,8 +47,11 @@ class Scene {
   std::unique_ptr<GameObject> Release(GameObject* go);  // gives up ownership
   // Releasing leaves a hole so that big unloads stay linear; Compact closes them.
   void Compact() const;
+  // Constant time at the end of the list (loading, unloading); an insert at
+  // a sibling index is linear.
   void AddRoot(GameObject* go, int index = -1);
   void RemoveRoot(GameObject* go);
+  void CompactRoots() const;
 
   std::string name_;
   std::string path_;
@@ -53,7 +60,10 @@ class Scene {
   bool loaded_ = false;
   mutable std::vector<std::unique_ptr<GameObject>> objects_;
   mutable size_t holes_ = 0;
-  std::vector<GameObject*> roots_;
+  // Roots with holes where removed ones were, closed on the next read.
+  mutable std::vector<GameObject*> roots_;
+  mutable std::unordered_map<const GameObject*, size_t> rootSlots_;
+  mutable size_t rootHoles_ = 0;
 };
 
 }  // namespace engine

@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <random>
 
 #include "platform/core/log.h"
 #include "platform/persist/fs_ops.h"
@@ -14,7 +15,7 @@ namespace engine {
 
 namespace {
 
-std::atomic<unsigned> g_tempSeq{0};
+constexpr std::string_view kTempMark = ".tmp-";
 
 bool Fail(const std::string& path, const char* what, const std::string& file) {
   int err = errno;
@@ -23,14 +24,27 @@ bool Fail(const std::string& path, const char* what, const std::string& file) {
   return false;
 }
 
+// From the kernel's generator each time: a seeded engine would hand a forked
+// child its parent's names.
+std::string RandomHex() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::random_device rd;
+  uint64_t v = (uint64_t(rd()) << 32) ^ rd();
+  std::string s(16, '0');
+  for (char& c : s) {
+    c = kHex[v & 15];
+    v >>= 4;
+  }
+  return s;
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  // The pid keeps two processes writing the same file apart.
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempSeq.fetch_add(1));
+    temp = path + std::string(kTempMark) + RandomHex();
     fd = fsops::CreateNew(temp);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -68,30 +82,51 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+int RemoveStaleTemps(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string prefix = fs::path(path).filename().string() + std::string(kTempMark);
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fsops::DirOf(path), ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code rm;
+    if (!entry.is_regular_file(rm)) continue;
+    if (fs::remove(entry.path(), rm)) ++removed;
+  }
+  return removed;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
+  int fd = fsops::OpenRead(path);
   if (fd < 0) return std::nullopt;
-  std::string out;
+  auto fail = [fd](int err) -> std::optional<std::string> {
+    ::close(fd);
+    errno = err;
+    return std::nullopt;
+  };
   struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0) return fail(errno);
+  if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return fail(EFBIG);
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      errno = err;
-      return std::nullopt;
-    }
+    long n = fsops::ReadSome(fd, buf, sizeof buf, path);
+    if (n < 0) return fail(errno);
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (static_cast<size_t>(n) > maxBytes - out.size()) return fail(EFBIG);
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
   return out;
+}
+
+std::string ReadErrorText(int err) {
+  if (err == EINVAL) return "not a regular file";
+  return fsops::ErrnoText(err);
 }
 
 }  // namespace engine

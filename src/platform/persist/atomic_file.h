@@ -4,6 +4,8 @@
 // fsync the folder. For files written now and then (the save file,
 // downloads); it blocks until the data is on disk.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,11 +14,23 @@ namespace engine {
 
 // On any failure logs one error naming the file and the cause, removes the
 // temporary file and returns false; the old file is untouched unless only
-// the final folder fsync failed (the rename is done by then).
+// the final folder fsync failed (the rename is done by then). The temporary
+// file is `path` + ".tmp-" + random hex, so neither two processes nor a
+// process id that repeats from run to run (a container) can collide.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
-// The whole file, or nothing when it is missing or cannot be read (errno
-// tells which).
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// Removes temporary files WriteFileAtomic left beside `path` when the
+// process died before its rename (their content never became the file, so
+// nothing is lost). Returns how many were removed.
+int RemoveStaleTemps(const std::string& path);
+
+// The whole file, or nothing when it is missing, cannot be read, is not a
+// regular file or is larger than `maxBytes`; errno tells which (ENOENT,
+// the failing call's errno, EINVAL for a FIFO, device or folder, EFBIG for
+// too large). Never blocks on a FIFO and never reads a device without end.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes = SIZE_MAX);
+
+// ReadWholeFile's errno as a phrase ("not a regular file" for EINVAL).
+std::string ReadErrorText(int err);
 
 }  // namespace engine

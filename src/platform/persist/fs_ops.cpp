@@ -34,6 +34,24 @@ int CreateNew(const std::string& path) {
   return fd;
 }
 
+int OpenRead(const std::string& path) {
+  if (Injected(Step::Open, path)) return -1;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+long ReadSome(int fd, char* buf, size_t n, const std::string& path) {
+  if (Injected(Step::Read, path)) return -1;
+  ssize_t got;
+  do {
+    got = ::read(fd, buf, n);
+  } while (got < 0 && errno == EINTR);
+  return static_cast<long>(got);
+}
+
 bool WriteAll(int fd, std::string_view bytes, const std::string& path) {
   if (Injected(Step::Write, path)) return false;
   const char* p = bytes.data();

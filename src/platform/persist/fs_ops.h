@@ -9,7 +9,8 @@
 
 namespace engine::fsops {
 
-enum class Step { Open, Write, Fsync, Close, Rename, FsyncDir };
+// Open covers opening for reading as well as creating.
+enum class Step { Open, Write, Fsync, Close, Rename, FsyncDir, Read };
 
 // Returns 0 to let the call run, or an errno value to fail it with. Called
 // from whichever thread makes the call, so it must be thread-safe.
@@ -18,6 +19,10 @@ void SetFaultHook(FaultHook hook);  // for tests; nullptr removes it
 
 // Creates `path` for writing; it must not exist yet. -1 on failure.
 int CreateNew(const std::string& path);
+// Opens `path` for reading without blocking on a FIFO or a device. -1 on failure.
+int OpenRead(const std::string& path);
+// One read(2), retried on EINTR; -1 on failure.
+long ReadSome(int fd, char* buf, size_t n, const std::string& path);
 bool WriteAll(int fd, std::string_view bytes, const std::string& path);
 bool Fsync(int fd, const std::string& path);
 bool Close(int fd, const std::string& path);

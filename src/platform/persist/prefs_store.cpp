@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 // costs one log line a second rather than one a frame.
 constexpr auto kRetryPause = std::chrono::seconds(1);
 constexpr std::string_view kTempMark = ".tmp-";
+// Far beyond what a game stores; a larger file is treated as damaged.
+constexpr size_t kMaxStoreBytes = size_t(64) << 20;
 
 std::string ErrText() { return fsops::ErrnoText(errno); }
 
@@ -210,6 +212,7 @@ void PrefsStore::Flush(bool force) {
     dirty_ = false;
     return;
   }
+  if (held_) return;
   Writer& w = *writer_;
   if (w.failed.exchange(false)) {
     dirty_ = true;
@@ -265,10 +268,31 @@ void PrefsStore::Load() {
 
   uint64_t storeGen = 0;
   bool haveStore = false;
-  if (auto bytes = ReadWholeFile(path_)) {
+  // A failed read says nothing about the file's content (a network file
+  // system's hiccup, a busy device): three tries, 0.1 s at most.
+  std::optional<std::string> bytes;
+  int readErr = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt) ::usleep(static_cast<useconds_t>(attempt) * 30000);
+    bytes = ReadWholeFile(path_, kMaxStoreBytes);
+    readErr = bytes ? 0 : errno;
+    if (bytes || readErr == ENOENT || readErr == EFBIG || readErr == EINVAL) break;
+  }
+  if (readErr == EFBIG) bytes = std::string();  // set aside below as damaged
+  if (readErr != 0 && readErr != ENOENT && readErr != EFBIG) {
+    // It may hold the player's progress: nothing replaces it this run, and
+    // leftovers beside it cannot be judged against it.
+    held_ = true;
+    Log::Error("prefs: cannot read " + path_ + ": " + ReadErrorText(readErr) +
+               "; it is left untouched and changes this run are not saved");
+    return;
+  }
+  if (bytes) {
     prefs_codec::Decoded d;
     std::string why;
-    if (prefs_codec::Decode(*bytes, &d, &why)) {
+    if (readErr == EFBIG) {
+      why = "larger than " + std::to_string(kMaxStoreBytes >> 20) + " MiB";
+    } else if (prefs_codec::Decode(*bytes, &d, &why)) {
       values_ = std::move(d.values);
       storeGen = d.generation;
       haveStore = true;
@@ -283,8 +307,6 @@ void PrefsStore::Load() {
         Log::Error("prefs: " + path_ + " is damaged (" + why + ") and could not be kept aside: " + ErrText() +
                    "; starting with defaults");
     }
-  } else if (errno != ENOENT) {
-    Log::Error("prefs: cannot read " + path_ + ": " + ErrText() + "; starting with defaults");
   }
 
   // Temporary files left by a process that stopped between EndFrame and the
@@ -302,8 +324,8 @@ void PrefsStore::Load() {
     std::string full = entry.path().string();
     prefs_codec::Decoded d;
     std::string why;
-    auto bytes = ReadWholeFile(full);
-    if (!bytes || !prefs_codec::Decode(*bytes, &d, &why)) {
+    auto temp = ReadWholeFile(full, kMaxStoreBytes);
+    if (!temp || !prefs_codec::Decode(*temp, &d, &why)) {
       Log::Warning("prefs: removing incomplete temporary file " + full + (why.empty() ? "" : " (" + why + ")"));
       stale.push_back(full);
       continue;

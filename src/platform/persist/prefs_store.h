@@ -12,8 +12,11 @@
 // killed once its frame has ended. After any failed step the old store file
 // stays untouched and the error is logged.
 //
-// A store file that cannot be read is kept aside under another name, an
-// error is logged and the store starts empty.
+// A store file whose content is damaged is kept aside under another name,
+// an error is logged and the store starts empty. One that cannot be read at
+// all (EIO, EACCES, not a regular file), even after a few tries, is held:
+// the store starts empty, keeps changes in memory, and writes nothing over
+// it for as long as it is open.
 
 #include <condition_variable>
 #include <cstdint>
@@ -55,6 +58,7 @@ class PrefsStore {
   void WaitDurable();
 
   const std::string& filePath() const { return path_; }
+  bool held() const { return held_; }
 
  private:
   using Entry = std::variant<int32_t, float, std::string>;
@@ -70,6 +74,7 @@ class PrefsStore {
   std::string path_;
   std::map<std::string, Entry, std::less<>> values_;
   bool dirty_ = false;
+  bool held_ = false;  // the file could not be read at open: never written over
   std::unique_ptr<Writer> writer_;
 };
 

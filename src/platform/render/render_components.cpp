@@ -20,6 +20,9 @@ RK_REGISTER(Light)
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
   b.Field("mesh", &MeshRenderer::mesh)
       .Field("material", &MeshRenderer::material)
+      .Field("model", &MeshRenderer::model)
+      .Field("node", &MeshRenderer::node)
+      .Field("materialSlot", &MeshRenderer::materialSlot)
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("receiveShadows", &MeshRenderer::receiveShadows);
 }
@@ -31,6 +34,14 @@ void Camera::Describe(TypeBuilder<Camera>& b) {
       .Field("depth", &Camera::depth)
       .Field("cullingMask", &Camera::cullingMask)
       .Field("backgroundColor", &Camera::backgroundColor);
+}
+
+int MeshRenderer::nodeIndex() const { return model && !node.empty() ? model->FindNode(node) : -1; }
+
+Bounds MeshRenderer::localBounds() const {
+  if (!model) return {};
+  int n = nodeIndex();
+  return n >= 0 ? model->NodeBounds(n) : model->bounds;
 }
 
 Camera* Camera::Main() {
