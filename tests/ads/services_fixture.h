@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <stb_image_write.h>
+
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/services/services.h"
@@ -79,6 +81,45 @@ struct ServicesScene {
   }
 };
 
+// A w x h PNG of one colour.
+inline std::string Png(int w = 4, int h = 4, uint32_t rgba = 0xff3366ffu) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h, rgba);
+  std::string out;
+  stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
+                         &out, w, h, 4, px.data(), w * 4);
+  return out;
+}
+
+struct PromoApp {
+  std::string title, iconUrl, id;
+};
+
+// A cross-promotion descriptor listing `apps`.
+inline std::string Descriptor(const std::vector<PromoApp>& apps) {
+  std::string list;
+  for (const PromoApp& a : apps)
+    list += std::string(list.empty() ? "" : ", ") + "{\"AppTitle\": \"" + a.title + "\", \"IconUrl\": \"" +
+            a.iconUrl + "\", \"Id\": \"" + a.id + "\"}";
+  return "{\"Version\": 3, \"AppsList-Android\": [" + list + "], \"AppsList-iOS\": []}";
+}
+
+// The value of `key` in a request target's query, as sent.
+inline std::string QueryValue(const std::string& target, const std::string& key) {
+  size_t q = target.find('?');
+  if (q == std::string::npos) return "";
+  std::string query = target.substr(q + 1);
+  size_t at = 0;
+  while (at <= query.size()) {
+    size_t end = query.find('&', at);
+    if (end == std::string::npos) end = query.size();
+    std::string pair = query.substr(at, end - at);
+    size_t eq = pair.find('=');
+    if (pair.substr(0, eq) == key) return eq == std::string::npos ? "" : pair.substr(eq + 1);
+    at = end + 1;
+  }
+  return "";
+}
+
 class ServicesTest : public EngineTest {
  protected:
   void SetUp() override;
@@ -103,13 +144,18 @@ inline void ServicesTest::StartServices(const std::string& servicesJson) {
 }
 
 inline ::testing::AssertionResult ServicesTest::NetworkIdle(double seconds) {
+  // Frames run only as answers arrive, so waiting for the network costs little game time.
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  do {
-    Step();
-    if (services().http().pending() == 0) return ::testing::AssertionSuccess();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  } while (std::chrono::steady_clock::now() < end);
-  return ::testing::AssertionFailure() << services().http().pending() << " requests still pending";
+  Step();
+  while (services().http().pending() > 0) {
+    if (std::chrono::steady_clock::now() > end)
+      return ::testing::AssertionFailure() << services().http().pending() << " requests still pending";
+    if (services().http().finished() > 0)
+      Step();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace testing_support

@@ -33,6 +33,7 @@ class HttpTestServer {
 
   HttpTestServer() {
     server_.Get(R"(.*)", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    server_.set_keep_alive_max_count(1);  // no idle connection holds up the end of a test
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

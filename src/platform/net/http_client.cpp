@@ -126,6 +126,7 @@ struct HttpClient::Worker {
       int still = 0;
       curl_multi_perform(multi, &still);
       int left = 0;
+      bool freed = false;
       while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
@@ -138,8 +139,10 @@ struct HttpClient::Worker {
           owner.done_.push_back({t->id, std::move(r)});
         }
         running.erase(std::find_if(running.begin(), running.end(), [&](auto& p) { return p.get() == t; }));
+        freed = true;
       }
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      // A finished transfer frees a slot for a queued one at once.
+      if (!freed) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
   }
 };
@@ -158,6 +161,7 @@ void HttpClient::Finish(uint64_t id, HttpResponse r) { local_.push_back({id, std
 void HttpClient::Get(std::string url, const HttpRequestOptions& options, Callback done) {
   uint64_t id = nextId_++;
   callbacks_.emplace(id, std::move(done));
+  if (observer) observer(url);
   if (offline_) return Finish(id, {false, 0, "", "No internet connection"});
   if (!IsHttpUrl(url)) return Finish(id, {false, 0, "", "only http and https addresses can be fetched"});
 
@@ -182,6 +186,11 @@ void HttpClient::Get(std::string url, const HttpRequestOptions& options, Callbac
   }
   if (!worker_) worker_ = std::make_unique<Worker>(*this);
   curl_multi_wakeup(worker_->multi);
+}
+
+size_t HttpClient::finished() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return local_.size() + done_.size();
 }
 
 void HttpClient::DeliverResults() {

@@ -63,8 +63,13 @@ class HttpClient : public EngineModule {
   // Requests made and not yet handed to their callbacks: queued, running, or
   // finished and waiting for the next frame.
   size_t pending() const { return callbacks_.size(); }
+  // Of those, the ones finished and waiting to be handed over.
+  size_t finished();
   // Requests dropped unanswered because the queue was full.
   uint64_t dropped() const { return dropped_; }
+  // Sees every address asked for, in the order asked (requests run in
+  // parallel, so a server may see another order). For tests and tools.
+  std::function<void(const std::string& url)> observer;
 
   // Hands finished requests to their callbacks (the engine calls it at the
   // start of every frame; tests and tools may call it between frames).
