@@ -18,6 +18,14 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "save") == 0) return SaveCommand(argc, argv);
   Options o;
   if (!ParseOptions(argc, argv, o)) return 2;
+  if (o.help) {
+    PrintUsage(std::cout);
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "rickshaw " << Version() << "\n";
+    return 0;
+  }
   if (o.headless) return headless::Run(o);
 #ifdef RICKSHAW_HAS_DESKTOP
   return desktop::Run(o);

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 
+#include "headless/numbers.h"
 #include "platform/core/log.h"
 
 std::string DefaultDataDir() {
@@ -17,60 +19,126 @@ std::string AssetsDir() {
   return RICKSHAW_ASSETS_DIR;
 }
 
-static bool Number(const char* s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s, &end);
-  return end && *end == '\0' && end != s;
+const char* Version() { return RICKSHAW_VERSION; }
+
+namespace {
+
+bool Refuse(std::string& why, std::string msg) {
+  why = std::move(msg);
+  return false;
 }
+
+// A value that names a file or folder: an empty one would silently mean "none".
+bool Path(std::string& out, std::string_view v, std::string& why) {
+  if (v.empty()) return Refuse(why, "needs a non-empty value");
+  out = std::string(v);
+  return true;
+}
+
+bool PositiveReal(std::string_view v, double& out, std::string& why) {
+  std::optional<double> d = headless::ParseReal(v);
+  if (!d || *d <= 0) return Refuse(why, "expected a finite number above 0, found \"" + std::string(v) + "\"");
+  out = *d;
+  return true;
+}
+
+constexpr OptionEntry kOptions[] = {
+    {"--headless", nullptr, "the same game without a window, at a fixed step; SDL is never started",
+     [](Options& o, std::string_view, std::string&) { return o.headless = true; }},
+    {"--data-dir", "DIR", "persistent data folder (preferences, save file, downloads); default $XDG_DATA_HOME/rickshaw",
+     [](Options& o, std::string_view v, std::string& why) { return Path(o.dataDir, v, why); }},
+    {"--scene", "NAME|FILE.json",
+     "first scene (default: the build's first, \"Splash\"; with --script, none until the script loads one)",
+     [](Options& o, std::string_view v, std::string& why) { return Path(o.scene, v, why); }},
+    {"--dt", "SECONDS", "frame delta of the fixed step (default 1/60)",
+     [](Options& o, std::string_view v, std::string& why) { return PositiveReal(v, o.dt, why); }},
+    {"--frames", "N", "stop after N frames",
+     [](Options& o, std::string_view v, std::string& why) {
+       std::optional<int64_t> n = headless::ParseWhole(v);
+       if (!n || *n <= 0) return Refuse(why, "expected a whole number above 0, found \"" + std::string(v) + "\"");
+       o.frames = static_cast<long>(*n);
+       return true;
+     }},
+    {"--seconds", "S", "stop after S seconds of real time (at the fixed step, S / dt frames)",
+     [](Options& o, std::string_view v, std::string& why) {
+       double s = 0;
+       if (!PositiveReal(v, s, why)) return false;
+       o.seconds = s;
+       return true;
+     }},
+    {"--script", "FILE", "run a scenario file; exit 0 when every expectation held, 1 at the first that failed, 2 for a bad file",
+     [](Options& o, std::string_view v, std::string& why) { return Path(o.script, v, why); }},
+    {"--autoplay", nullptr, "play the story through its buttons and controls as a player would, then print a summary",
+     [](Options& o, std::string_view, std::string&) { return o.autoplay = true; }},
+    {"--screenshot", "FILE", "run the desktop game at the fixed step for --seconds (default 3), write the last frame as PNG, exit",
+     [](Options& o, std::string_view v, std::string& why) { return Path(o.screenshot, v, why); }},
+    {"--offline", nullptr, "no network request leaves the machine: the services fail every request at once",
+     [](Options& o, std::string_view, std::string&) { return o.offline = true; }},
+    {"--help", nullptr, "print this text and exit",
+     [](Options& o, std::string_view, std::string&) { return o.help = true; }},
+    {"--version", nullptr, "print the version and exit",
+     [](Options& o, std::string_view, std::string&) { return o.version = true; }},
+};
+
+// Subcommands are dispatched before the options are read (main.cpp).
+constexpr const char* kSubcommands[][2] = {
+    {"save new FILE", "write the default save tree to FILE"},
+    {"save show FILE", "print the save tree in FILE as JSON; exit 1 if FILE is not a save file"},
+};
+
+}  // namespace
+
+std::span<const OptionEntry> OptionTable() { return kOptions; }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char* what) -> const char* {
-      if (i + 1 >= argc) {
-        std::cerr << a << " needs " << what << "\n";
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    double d;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--data-dir") {
-      const char* v = value("a folder");
-      if (!v) return false;
-      o.dataDir = v;
-    } else if (a == "--scene") {
-      const char* v = value("a scene name or file");
-      if (!v) return false;
-      o.scene = v;
-    } else if (a == "--script") {
-      const char* v = value("a scenario file");
-      if (!v) return false;
-      o.script = v;
-    } else if (a == "--screenshot") {
-      const char* v = value("a PNG file");
-      if (!v) return false;
-      o.screenshot = v;
-    } else if (a == "--dt" || a == "--seconds" || a == "--frames") {
-      const char* v = value("a number");
-      if (!v) return false;
-      if (!Number(v, d) || d <= 0) {
-        std::cerr << a << ": invalid number " << v << "\n";
-        return false;
-      }
-      if (a == "--dt") o.dt = d;
-      if (a == "--seconds") o.seconds = d;
-      if (a == "--frames") o.frames = static_cast<long>(d);
-    } else {
-      std::cerr << "unknown option " << a << "\n";
+    std::string_view a = argv[i];
+    const OptionEntry* entry = nullptr;
+    for (const OptionEntry& e : kOptions)
+      if (a == e.name) entry = &e;
+    if (!entry) {
+      std::cerr << "unknown option " << a << " (rickshaw --help lists them)\n";
       return false;
     }
+    std::string_view value;
+    if (entry->value) {
+      if (i + 1 >= argc) {
+        std::cerr << a << " needs " << entry->value << "\n";
+        return false;
+      }
+      value = argv[++i];
+    }
+    std::string why;
+    if (!entry->apply(o, value, why)) {
+      std::cerr << a << ": " << why << "\n";
+      return false;
+    }
+    if (o.help || o.version) return true;
+  }
+  // Frames the runners will count from --seconds must be countable.
+  if (o.seconds && !headless::FramesFor(*o.seconds, o.dt)) {
+    std::cerr << "--seconds " << *o.seconds << " at --dt " << o.dt << " is more frames than can be counted\n";
+    return false;
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   return true;
+}
+
+void PrintUsage(std::ostream& out) {
+  constexpr int kColumn = 28;
+  auto line = [&](const std::string& left, const char* help) {
+    out << "  " << std::left << std::setw(kColumn) << left;
+    if (left.size() >= kColumn) out << "\n  " << std::setw(kColumn) << "";
+    out << help << "\n";
+  };
+  out << "Usage: rickshaw [OPTION...]       the desktop game (with --headless, without a window)\n"
+         "       rickshaw save new|show FILE\n\n"
+         "Options:\n";
+  for (const OptionEntry& e : kOptions) line(std::string(e.name) + (e.value ? std::string(" ") + e.value : ""), e.help);
+  out << "\nSubcommands:\n";
+  for (const auto& s : kSubcommands) line(std::string("rickshaw ") + s[0], s[1]);
+  out << "\nWithout a display (neither DISPLAY nor WAYLAND_DISPLAY set, no SDL_VIDEODRIVER chosen)\n"
+         "the game says so and runs headless. The formats are in docs/FORMATS.md.\n";
 }
 
 void PrintLogEntry(const engine::LogEntry& e) {

@@ -1,8 +1,11 @@
 #pragma once
 // The command line of the `rickshaw` executable.
 
+#include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 struct Options {
   bool headless = false;
@@ -14,10 +17,28 @@ struct Options {
   std::string script;
   bool autoplay = false;
   std::string screenshot;  // desktop: write the last frame as PNG and exit
+  bool offline = false;     // no network request leaves the machine
+  bool help = false;       // print the usage and exit
+  bool version = false;    // print the version and exit
 };
 
+// One option: its usage line and how it is read, in one place, so an option
+// cannot be parsed without being listed in --help or the other way round.
+struct OptionEntry {
+  const char* name;   // "--dt"
+  const char* value;  // the value's placeholder ("SECONDS"), null for a flag
+  const char* help;
+  // Takes the value (empty for a flag); false, with `why`, to refuse it.
+  bool (*apply)(Options& o, std::string_view value, std::string& why);
+};
+
+std::span<const OptionEntry> OptionTable();
+
 // Fills `o` from argv; false (after printing why) on a bad command line.
+// --help or --version ends the parse at once.
 bool ParseOptions(int argc, char** argv, Options& o);
+void PrintUsage(std::ostream& out);
+const char* Version();
 std::string DefaultDataDir();
 std::string AssetsDir();
 

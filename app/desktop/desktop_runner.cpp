@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "game_setup.h"
 #include "headless/autoplay.h"
 #include "headless/headless_runner.h"
+#include "headless/numbers.h"
 #include "headless/scenario.h"
 #include "platform/core/engine.h"
 #include "platform/core/load_context.h"
@@ -71,8 +73,8 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
   if (screenshot) {
     // Fixed step, as the headless game: the same seconds give the same picture.
     double seconds = o.seconds ? *o.seconds : (scenario ? 0.0 : 3.0);
-    long frames = o.frames ? *o.frames : static_cast<long>(std::ceil(seconds / o.dt - 1e-6));
-    for (long i = 0; i < frames && open; ++i) frame(o.dt);
+    int64_t frames = o.frames ? *o.frames : headless::FramesFor(seconds, o.dt).value_or(0);
+    for (int64_t i = 0; i < frames && open; ++i) frame(o.dt);
     f.Render();
     if (!f.SavePng(o.screenshot)) {
       std::cerr << "cannot write " << o.screenshot << "\n";
@@ -114,9 +116,25 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
   return rc;
 }
 
+bool Set(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v && *v;
+}
+
 }  // namespace
 
 int Run(const Options& o) {
+  // SDL would fall back to an invisible offscreen window (after a Wayland
+  // complaint): a game without a display runs headless instead, and a
+  // screenshot, which needs no screen, is drawn offscreen.
+  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
+    if (o.screenshot.empty()) {
+      std::cout << "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running the game headless.\n";
+      return headless::Run(o);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!Set("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  }
   engine::LogCapture capture;
   SinkGuard printer{engine::Log::AddSink(PrintLogEntry)};
   int rc = 0;
@@ -125,7 +143,7 @@ int Run(const Options& o) {
     cfg.assetsDir = AssetsDir();
     cfg.dataDir = o.dataDir;
     engine::Engine e(cfg);
-    game::Setup(e);
+    game::Setup(e, o);
     e.device().urlOpener = OpenInBrowser;
 
     Frontend f(e);

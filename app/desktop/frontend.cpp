@@ -13,6 +13,7 @@
 #include "desktop/input_mapper.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/ui_renderer.h"
+#include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -79,6 +80,8 @@ bool Frontend::Open(const FrontendConfig& cfg, std::string* error) {
   imgui_ = true;
 
   scene_ = std::make_unique<SceneRenderer>();
+  // From here on models keep their vertices and images for drawing.
+  engine_.assets().setLoadGraphics(true);
   input_ = std::make_unique<InputMapper>(Controls::Load(engine_.config().dataDir, engine_.config().assetsDir));
   audio_ = std::make_unique<AudioOutput>();
   engine_.device().screenWidth = cfg.width;
@@ -130,6 +133,7 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
     return;
   }
   if (!acceptInput_) return;
+  if (services_.HandleEvent(engine_, ev, w, h)) return;
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.button == SDL_BUTTON_LEFT)
@@ -197,10 +201,11 @@ void Frontend::Render() {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   ui_->Draw(CollectUi(engine_.scenes(), float(windowWidth()), float(windowHeight())), scene_->textures());
+  services_.Draw(engine_, float(windowWidth()), float(windowHeight()));
   if (overlay_) DrawOverlay();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (engine_.frameCount() % 120 == 0) scene_->textures().Sweep();
+  if (engine_.frameCount() % 120 == 0) scene_->Sweep();
 }
 
 void Frontend::DrawOverlay() {
@@ -209,6 +214,8 @@ void Frontend::DrawOverlay() {
                 scene_->lastInstances(), vsync_ ? "vsync" : "paced");
   ImGui::GetForegroundDrawList()->AddText(ImVec2(8, 8), IM_COL32(255, 255, 0, 255), line);
 }
+
+int Frontend::lastDrawCalls() const { return scene_ ? scene_->lastDrawCalls() : 0; }
 
 void Frontend::Present() { SDL_GL_SwapWindow(window_); }
 

@@ -1,12 +1,15 @@
 #include "desktop/scene_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "desktop/gl_program.h"
-#include "desktop/primitive_meshes.h"
+#include "desktop/scene_shaders.h"
+#include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -16,60 +19,6 @@
 namespace desktop {
 
 namespace {
-
-// Lighting is worked out per vertex: the meshes are flat-faced or smooth
-// primitives under directional lights, where that looks the same, and the
-// software renderer pays per fragment.
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColor[4];
-uniform vec3 uEye;
-out vec3 vWorld;
-out vec2 vUV;
-out vec4 vColor;
-void main() {
-  mat4 m = mat4(iM0, iM1, iM2, iM3);
-  vec4 w = m * vec4(aPos, 1.0);
-  vec3 n = normalize(mat3(m) * aNormal);
-  // Planes and quads are seen from both sides: light the side that faces us.
-  if (dot(n, uEye - w.xyz) < 0.0) n = -n;
-  vec3 light = uAmbient;
-  for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
-  vWorld = w.xyz;
-  vUV = vec2(aUV.x, 1.0 - aUV.y);
-  vColor = vec4(iColor.rgb * light, iColor.a);
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec2 vUV;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform int uTextured;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-out vec4 fragColor;
-void main() {
-  vec4 c = vColor;
-  if (uTextured != 0) c *= texture(uTex, vUV);
-  float f = clamp((length(vWorld - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(c.rgb, uFogColor, f * f), c.a);
-}
-)";
 
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -88,37 +37,35 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+engine::Vec3 V(engine::Color c) { return {c.r, c.g, c.b}; }
+engine::Vec3 Mix(engine::Vec3 a, engine::Vec3 b, float t) { return a + (b - a) * t; }
+
+Mat4 NodeTRS(const engine::ModelNode& n) { return Mat4::TRS(n.position, n.rotation, n.scale); }
+
+float MaxScale(const Mat4& m) {
+  float sx = m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2];
+  float sy = m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6];
+  float sz = m.m[8] * m.m[8] + m.m[9] * m.m[9] + m.m[10] * m.m[10];
+  return std::sqrt(std::max({sx, sy, sz}));
+}
+
+// Uniform locations are looked up by name; the programs are few and the names fixed.
+GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-  litProgram_ = LinkProgram(kLitVertex, kLitFragment, "lit");
+  programs_.lit = LinkProgram(WithHeader(kSceneVertex, false).c_str(), WithHeader(kSceneFragment, false).c_str(), "lit");
+  programs_.litSkinned =
+      LinkProgram(WithHeader(kSceneVertex, true).c_str(), WithHeader(kSceneFragment, true).c_str(), "lit skinned");
+  programs_.shadow =
+      LinkProgram(WithHeader(kShadowVertex, false).c_str(), WithHeader(kShadowFragment, false).c_str(), "shadow");
+  programs_.shadowSkinned = LinkProgram(WithHeader(kShadowVertex, true).c_str(),
+                                        WithHeader(kShadowFragment, true).c_str(), "shadow skinned");
+  programs_.sky = LinkProgram(WithHeader(kSkyVertex, false).c_str(), WithHeader(kSkyFragment, false).c_str(), "sky");
   flatProgram_ = LinkProgram(kFlatVertex, kFlatFragment, "flat");
-  texturedLoc_ = glGetUniformLocation(litProgram_, "uTextured");
   glGenBuffers(1, &instanceVbo_);
-  for (int k = 1; k < kMeshKinds; ++k) {
-    MeshData data = BuildPrimitive(static_cast<engine::PrimitiveMesh>(k));
-    MeshBuffers& mb = meshes_[k];
-    glGenVertexArrays(1, &mb.vao);
-    glBindVertexArray(mb.vao);
-    glGenBuffers(1, &mb.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, mb.vbo);
-    glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &mb.ebo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mb.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(), GL_STATIC_DRAW);
-    mb.count = static_cast<GLsizei>(data.indices.size());
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, px));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, nx));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, u));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (int a = 3; a <= 7; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
-    }
-  }
+
   glGenVertexArrays(1, &worldVao_);
   glBindVertexArray(worldVao_);
   glGenBuffers(1, &worldVbo_);
@@ -127,21 +74,48 @@ SceneRenderer::SceneRenderer() {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, x));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, r));
+  glGenVertexArrays(1, &skyVao_);
   glBindVertexArray(0);
+
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Hardware comparison with linear filtering: four taps of soft edge for one lookup.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    engine::Log::Warning("No shadow map on this GL driver: drawing without shadows");
+    shadows_ = false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (MeshBuffers& mb : meshes_) {
-    if (!mb.vao) continue;
-    glDeleteVertexArrays(1, &mb.vao);
-    glDeleteBuffers(1, &mb.vbo);
-    glDeleteBuffers(1, &mb.ebo);
-  }
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &worldVao_);
   glDeleteBuffers(1, &worldVbo_);
-  glDeleteProgram(litProgram_);
-  glDeleteProgram(flatProgram_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowTex_);
+  for (GLuint p : {programs_.lit, programs_.litSkinned, programs_.shadow, programs_.shadowSkinned, programs_.sky,
+                   flatProgram_})
+    glDeleteProgram(p);
+}
+
+void SceneRenderer::Sweep() {
+  textures_.Sweep();
+  meshes_.Sweep();
+  jointMaps_.clear();  // renderers come and go with scenes; the lookup is cheap to redo
 }
 
 CameraView SceneRenderer::Begin(const engine::Camera* camera, int width, int height) {
@@ -164,118 +138,386 @@ CameraView SceneRenderer::Begin(const engine::Camera* camera, int width, int hei
   v.forward = q * engine::Vec3::Forward();
   float nearZ = std::max(camera->nearClipPlane, 0.01f);
   float farZ = std::max(camera->farClipPlane, nearZ + 0.1f);
-  v.viewProj = Mat4::Perspective(camera->fieldOfView, float(width) / float(height), nearZ, farZ) * Mat4::View(v.eye, q);
+  float aspect = float(width) / float(height);
+  v.tanY = std::tan(camera->fieldOfView * engine::kDeg2Rad * 0.5f);
+  v.tanX = v.tanY * aspect;
+  v.viewProj = Mat4::Perspective(camera->fieldOfView, aspect, nearZ, farZ) * Mat4::View(v.eye, q);
   v.valid = true;
   return v;
 }
 
-void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine::Camera& camera, const CameraView& view) {
-  if (!view.valid) return;
-  struct Transparent {
-    float distance;
-    engine::PrimitiveMesh mesh;
-    GLuint texture;
-    Instance instance;
-  };
-  std::vector<Transparent> transparent;
-  std::unordered_map<uint64_t, size_t> index;
-  batches_.clear();
-  std::vector<std::pair<engine::Vec3, engine::Color>> lights;
+// ------------------------------------------------------------------ collecting
 
+void SceneRenderer::AddPrimitive(const GpuPrimitive& prim, const Mat4& world, engine::Color color,
+                                 engine::Vec3 emission, GLuint texture, bool blend, int joints, const CameraView& view) {
+  if (!prim.vao) return;
+  Draw d{&prim, texture, {}, joints, 0};
+  std::memcpy(d.instance.model, world.m, sizeof world.m);
+  d.instance.color[0] = color.r, d.instance.color[1] = color.g, d.instance.color[2] = color.b;
+  d.instance.color[3] = color.a;
+  d.instance.emission[0] = emission.x, d.instance.emission[1] = emission.y, d.instance.emission[2] = emission.z;
+  d.instance.emission[3] = 0;
+  engine::Vec3 c = world.TransformPoint(prim.centre);
+  d.depth = engine::Dot(c - view.eye, view.forward);
+  if (blend) {
+    blended_.push_back(d);
+  } else if (joints >= 0) {
+    skinned_.push_back(d);
+  } else {
+    uint64_t key = (uint64_t(reinterpret_cast<uintptr_t>(&prim)) << 20) ^ texture;
+    auto [it, fresh] = batchIndex_.emplace(key, batches_.size());
+    if (fresh) batches_.push_back({&prim, texture, {}});
+    batches_[it->second].instances.push_back(d.instance);
+  }
+}
+
+void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& world, int start, const CameraView& view,
+                                 const engine::Animator* animator, const engine::GameObject& go) {
+  const engine::Model& model = *r.model;
+  struct Item {
+    int node;
+    Mat4 m;
+  };
+  // Named node: placed at the object, its own rest transform left out. Whole model: from its roots.
+  std::vector<Item> stack{{start, r.nodeIndex() == start ? world : world * NodeTRS(model.nodes[size_t(start)])}};
+  while (!stack.empty()) {
+    Item it = stack.back();
+    stack.pop_back();
+    const engine::ModelNode& n = model.nodes[size_t(it.node)];
+    if (!r.hiddenNodes.empty() && it.node != start &&
+        std::find(r.hiddenNodes.begin(), r.hiddenNodes.end(), n.name) != r.hiddenNodes.end())
+      continue;
+    for (int c : n.children) stack.push_back({c, it.m * NodeTRS(model.nodes[size_t(c)])});
+    if (n.mesh < 0) continue;
+    const std::vector<GpuPrimitive>* prims = meshes_.Mesh(r.model, n.mesh);
+    if (!prims) continue;
+
+    Mat4 at = it.m;
+    int joints = -1;
+    if (n.skin >= 0) {
+      const engine::ModelSkin& skin = model.skins[size_t(n.skin)];
+      if (int(skin.joints.size()) > kMaxJoints) continue;
+      jointSets_.emplace_back();
+      std::vector<engine::Matrix4>& set = jointSets_.back();
+      if (animator && !animator->pose().empty()) {
+        // The pose is relative to the animator's object; the mesh node's own place does not count.
+        const engine::Transform& t = animator->transform();
+        at = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+        engine::SkinMatrices(animator->pose(), model, n.skin, jointMaps_[&r], set);
+      } else {
+        const engine::Transform& t = go.transform();
+        at = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+        set.resize(skin.joints.size());
+        for (size_t j = 0; j < skin.joints.size(); ++j) set[j] = model.NodeMatrix(skin.joints[j]) * skin.inverseBind[j];
+      }
+      joints = int(jointSets_.size()) - 1;
+    }
+    const engine::ModelMesh& mesh = model.meshes[size_t(n.mesh)];
+    for (size_t p = 0; p < prims->size() && p < mesh.primitives.size(); ++p) {
+      int mi = mesh.primitives[p].material;
+      const engine::ModelMaterial* mm = mi >= 0 ? &model.materials[size_t(mi)] : nullptr;
+      engine::Color color = mm ? mm->baseColor : engine::Color{1, 1, 1, 1};
+      GLuint tex = textures_.white();
+      if (mm && mm->baseColorTexture >= 0) tex = textures_.Get(r.model->DecodeTexture(mm->baseColorTexture));
+      engine::Vec3 emission = mm ? V(mm->emissive) : engine::Vec3{};
+      // Street lamps light up as the sun goes down; other lamps are lit whenever they are drawn.
+      if (mm && mm->name == "LampLight") emission = emission * light_.night;
+      bool blend = mm && mm->blend;
+      if (r.material && (r.materialSlot.empty() || (mm && mm->name == r.materialSlot))) {
+        color = r.material->color;
+        if (r.material->mainTexture && !r.material->mainTexture->rgba.empty())
+          tex = textures_.Get(r.material->mainTexture);
+        blend = blend || color.a < 0.999f;
+      }
+      AddPrimitive((*prims)[p], at, color, emission, tex, blend || color.a < 0.999f, joints, view);
+    }
+  }
+}
+
+void SceneRenderer::AddRenderer(const engine::GameObject& go, const engine::MeshRenderer& r, const CameraView& view) {
+  const engine::Transform& t = go.transform();
+  Mat4 world = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+  if (!r.model) {
+    if (r.mesh == engine::PrimitiveMesh::None) return;
+    engine::Color c = r.material ? r.material->color : engine::Color{};
+    GLuint tex = textures_.Get(r.material ? r.material->mainTexture : nullptr);
+    AddPrimitive(meshes_.Primitive(r.mesh), world, c, {}, tex, c.a < 0.999f, -1, view);
+    return;
+  }
+  const engine::Animator* animator = r.model->skinned() ? go.GetComponentInParent<engine::Animator>() : nullptr;
+  if (!r.node.empty()) {
+    int n = r.nodeIndex();
+    if (n < 0) {
+      static std::unordered_set<std::string> warned;
+      if (warned.insert(r.model->path + "#" + r.node).second)
+        engine::Log::Warning(r.model->path + " has no node \"" + r.node + "\" (drawn by " + go.name() + ")");
+      return;
+    }
+    AddModelNode(r, world, n, view, animator, go);
+    return;
+  }
+  for (int root : r.model->roots) AddModelNode(r, world, root, view, animator, go);
+}
+
+void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Camera& camera, const CameraView& view) {
+  batches_.clear();
+  batchIndex_.clear();
+  skinned_.clear();
+  blended_.clear();
+  jointSets_.clear();
+  light_ = Lighting{};
+  bool haveSun = false;
   for (engine::Scene* s : scenes.loadedScenes())
     for (const auto& go : s->objects()) {
       if (!go->activeInHierarchy()) continue;
-      if (auto* l = go->GetComponent<engine::Light>(); l && l->enabled() && lights.size() < 4) {
-        engine::Color c = l->color;
-        lights.push_back({go->transform().forward(), {c.r * l->intensity, c.g * l->intensity, c.b * l->intensity, 1}});
-      }
-      if (!camera.cullingMask.Contains(go->layer())) continue;
-      for (engine::MeshRenderer* r : go->GetComponents<engine::MeshRenderer>()) {
-        if (!r->enabled() || r->mesh == engine::PrimitiveMesh::None) continue;
-        const engine::Transform& t = go->transform();
-        Instance inst;
-        Mat4 m = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
-        std::copy(m.m, m.m + 16, inst.model);
-        engine::Color c = r->material ? r->material->color : engine::Color{};
-        inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
-        GLuint tex = textures_.Get(r->material ? r->material->mainTexture : nullptr);
-        if (c.a < 0.999f) {
-          transparent.push_back({engine::Distance(t.position(), view.eye), r->mesh, tex, inst});
-          continue;
-        }
-        uint64_t key = (uint64_t(r->mesh) << 32) | tex;
-        auto [it, fresh] = index.emplace(key, batches_.size());
-        if (fresh) batches_.push_back({r->mesh, tex, {}});
-        batches_[it->second].instances.push_back(inst);
+      auto* l = go->GetComponent<engine::Light>();
+      if (!l || !l->enabled()) continue;
+      engine::Vec3 c = V(l->color) * l->intensity;
+      engine::Vec3 dir = go->transform().forward().Normalized();
+      if (!haveSun) {
+        light_.sunDir = dir, light_.sunColor = c, haveSun = true;
+      } else if (light_.fills.size() < 3) {
+        light_.fills.push_back({dir, c});
       }
     }
-  if (lights.empty()) lights.push_back({engine::Vec3{0.3f, -1, 0.4f}.Normalized(), {0.8f, 0.78f, 0.72f, 1}});
+
+  // The sky follows the camera's background colour (its zenith) and the sun: a low sun warms the horizon.
+  engine::Vec3 zenith = V(camera.backgroundColor);
+  float elevation = std::clamp(-light_.sunDir.y, -1.0f, 1.0f);
+  float low = 1 - std::clamp(elevation * 2.5f, 0.0f, 1.0f);
+  float sunLevel = std::max({light_.sunColor.x, light_.sunColor.y, light_.sunColor.z, 0.001f});
+  engine::Vec3 sunTint = light_.sunColor / sunLevel;
+  light_.zenith = zenith;
+  light_.horizon = Mix(Mix(zenith, {1, 1, 1}, 0.45f), engine::Scale(sunTint, Mix(zenith, {1, 1, 1}, 0.6f)), low * 0.7f);
+  light_.ground = light_.horizon * 0.55f;
+  light_.skyLight = Mix(zenith, light_.horizon, 0.5f) * 0.8f;
+  light_.groundLight = light_.ground * 0.85f;
+  light_.night = std::clamp(1 - elevation * 5, 0.0f, 1.0f);
+
+  for (engine::Scene* s : scenes.loadedScenes())
+    for (const auto& go : s->objects()) {
+      if (!go->activeInHierarchy() || !camera.cullingMask.Contains(go->layer())) continue;
+      for (engine::MeshRenderer* r : go->GetComponents<engine::MeshRenderer>())
+        if (r->enabled()) AddRenderer(*go, *r, view);
+    }
+}
+
+// ------------------------------------------------------------------ drawing
+
+void SceneRenderer::DrawSky(const engine::Camera& camera, const CameraView& view) {
+  GLuint p = programs_.sky;
+  glUseProgram(p);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUniform3f(U(p, "uForward"), view.forward.x, view.forward.y, view.forward.z);
+  glUniform3f(U(p, "uRight"), view.right.x, view.right.y, view.right.z);
+  glUniform3f(U(p, "uUp"), view.up.x, view.up.y, view.up.z);
+  glUniform2f(U(p, "uTan"), view.tanX, view.tanY);
+  glUniform3f(U(p, "uZenith"), light_.zenith.x, light_.zenith.y, light_.zenith.z);
+  glUniform3f(U(p, "uHorizon"), light_.horizon.x, light_.horizon.y, light_.horizon.z);
+  glUniform3f(U(p, "uGround"), light_.ground.x, light_.ground.y, light_.ground.z);
+  glUniform3f(U(p, "uSunDir"), light_.sunDir.x, light_.sunDir.y, light_.sunDir.z);
+  glUniform3f(U(p, "uSunColor"), light_.sunColor.x, light_.sunColor.y, light_.sunColor.z);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::RenderShadowMap(const CameraView& view, float farZ) {
+  shadowValid_ = false;
+  if (!shadows_ || light_.sunDir.y > -0.05f) return;  // a sun at or below the horizon casts nothing
+  // A square around what the camera sees nearby: far shadows are not worth their texels.
+  const float radius = 32, depth = 160;
+  engine::Vec3 focus = view.eye + view.forward * std::min(radius * 0.8f, farZ * 0.3f);
+  engine::Vec3 d = light_.sunDir.Normalized();
+  engine::Vec3 upHint = std::fabs(d.y) > 0.99f ? engine::Vec3::Forward() : engine::Vec3::Up();
+  engine::Quat q = engine::Quat::LookRotation(d, upHint);
+  Mat4 lightView = Mat4::View({0, 0, 0}, q);
+  engine::Vec3 c = lightView.TransformPoint(focus);
+  // Whole texels only, so the shadows do not crawl as the camera moves.
+  float texel = 2 * radius / float(shadowSize_);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  Mat4 ortho;
+  ortho.at(0, 0) = 1 / radius, ortho.at(0, 3) = -c.x / radius;
+  ortho.at(1, 1) = 1 / radius, ortho.at(1, 3) = -c.y / radius;
+  ortho.at(2, 2) = 1 / depth, ortho.at(2, 3) = -c.z / depth;
+  Mat4 lightViewProj = ortho * lightView;
+  Mat4 bias;
+  bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
+  bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
+  shadowMatrix_ = bias * lightViewProj;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+
+  auto inBox = [&](const Instance& i, const GpuPrimitive& p) {
+    Mat4 m;
+    std::memcpy(m.m, i.model, sizeof m.m);
+    engine::Vec3 w = lightViewProj.TransformPoint(m.TransformPoint(p.centre));
+    float r = p.radius * MaxScale(m) / radius;
+    return std::fabs(w.x) < 1 + r && std::fabs(w.y) < 1 + r;
+  };
+  std::vector<Instance> casters;
+  glUseProgram(programs_.shadow);
+  glUniformMatrix4fv(U(programs_.shadow, "uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
+  for (const Batch& b : batches_) {
+    casters.clear();
+    for (const Instance& i : b.instances)
+      if (inBox(i, *b.prim)) casters.push_back(i);
+    DrawInstances(*b.prim, casters.data(), casters.size());
+  }
+  glUseProgram(programs_.shadowSkinned);
+  glUniformMatrix4fv(U(programs_.shadowSkinned, "uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
+  GLint jointsLoc = U(programs_.shadowSkinned, "uJoints");
+  for (const Draw& d : skinned_) {
+    const auto& set = jointSets_[size_t(d.joints)];
+    glUniformMatrix4fv(jointsLoc, GLsizei(set.size()), GL_FALSE, set[0].m);
+    DrawInstances(*d.prim, &d.instance, 1);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  shadowValid_ = true;
+}
+
+void SceneRenderer::SetLitUniforms(GLuint p, const CameraView& view, const engine::Camera& camera) {
+  glUseProgram(p);
+  glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
+  glUniformMatrix4fv(U(p, "uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+  glUniform1i(U(p, "uShadows"), shadowValid_ ? 1 : 0);
+  glUniform3f(U(p, "uEye"), view.eye.x, view.eye.y, view.eye.z);
+  glUniform3f(U(p, "uSkyLight"), light_.skyLight.x, light_.skyLight.y, light_.skyLight.z);
+  glUniform3f(U(p, "uGroundLight"), light_.groundLight.x, light_.groundLight.y, light_.groundLight.z);
+  glUniform3f(U(p, "uSunDir"), light_.sunDir.x, light_.sunDir.y, light_.sunDir.z);
+  glUniform3f(U(p, "uSunColor"), light_.sunColor.x, light_.sunColor.y, light_.sunColor.z);
+  glUniform1i(U(p, "uFillCount"), GLint(light_.fills.size()));
+  for (size_t i = 0; i < light_.fills.size(); ++i) {
+    std::string dir = "uFillDir[" + std::to_string(i) + "]", col = "uFillColor[" + std::to_string(i) + "]";
+    auto [fd, fc] = light_.fills[i];
+    glUniform3f(U(p, dir.c_str()), fd.x, fd.y, fd.z);
+    glUniform3f(U(p, col.c_str()), fc.x, fc.y, fc.z);
+  }
+  glUniform3f(U(p, "uFogColor"), light_.horizon.x, light_.horizon.y, light_.horizon.z);
+  // Haze over the far half of the view distance hides the far plane's hard edge.
+  float farZ = std::max(camera.farClipPlane, 1.0f);
+  glUniform2f(U(p, "uFog"), std::min(farZ * 0.5f, 250.0f), std::min(farZ, 600.0f));
+  glUniform1i(U(p, "uTex"), 0);
+  glUniform1i(U(p, "uShadowMap"), 1);
+}
+
+void SceneRenderer::DrawInstances(const GpuPrimitive& prim, const Instance* first, size_t n) {
+  if (!prim.vao || n == 0) return;
+  glBindVertexArray(prim.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(Instance)), first, GL_STREAM_DRAW);
+  for (int c = 0; c < 4; ++c)
+    glVertexAttribPointer(GLuint(5 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          (void*)(offsetof(Instance, model) + size_t(c) * 4 * sizeof(float)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)offsetof(Instance, color));
+  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)offsetof(Instance, emission));
+  glDrawElementsInstanced(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
+  ++drawCalls_;
+  instances_ += int(n);
+}
+
+void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine::Camera& camera,
+                               const CameraView& view) {
+  if (!view.valid) return;
+  Collect(scenes, camera, view);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  RenderShadowMap(view, std::max(camera.farClipPlane, 1.0f));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  if (camera.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(camera, view);
+
+  // Frustum planes (from the rows of the view-projection) for culling by bounding sphere.
+  const Mat4& m = view.viewProj;
+  for (int i = 0; i < 6; ++i) {
+    int row = i / 2;
+    float sign = (i % 2) ? -1.0f : 1.0f;
+    float len = 0;
+    for (int c = 0; c < 4; ++c) frustum_[i][c] = m.at(3, c) + sign * m.at(row, c);
+    len = std::sqrt(frustum_[i][0] * frustum_[i][0] + frustum_[i][1] * frustum_[i][1] + frustum_[i][2] * frustum_[i][2]);
+    for (int c = 0; c < 4; ++c) frustum_[i][c] /= std::max(len, 1e-6f);
+  }
+  auto visible = [&](const Instance& inst, const GpuPrimitive& p, float slack) {
+    Mat4 w;
+    std::memcpy(w.m, inst.model, sizeof w.m);
+    engine::Vec3 c = w.TransformPoint(p.centre);
+    float r = p.radius * MaxScale(w) * slack;
+    for (auto& pl : frustum_)
+      if (pl[0] * c.x + pl[1] * c.y + pl[2] * c.z + pl[3] < -r) return false;
+    return true;
+  };
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(litProgram_);
-  glUniformMatrix4fv(glGetUniformLocation(litProgram_, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
-  glUniform3f(glGetUniformLocation(litProgram_, "uAmbient"), 0.42f, 0.44f, 0.48f);
-  glUniform1i(glGetUniformLocation(litProgram_, "uLightCount"), static_cast<GLint>(lights.size()));
-  for (size_t i = 0; i < lights.size(); ++i) {
-    std::string dir = "uLightDir[" + std::to_string(i) + "]", col = "uLightColor[" + std::to_string(i) + "]";
-    engine::Vec3 d = lights[i].first.Normalized();
-    glUniform3f(glGetUniformLocation(litProgram_, dir.c_str()), d.x, d.y, d.z);
-    glUniform3f(glGetUniformLocation(litProgram_, col.c_str()), lights[i].second.r, lights[i].second.g,
-                lights[i].second.b);
-  }
-  glUniform3f(glGetUniformLocation(litProgram_, "uEye"), view.eye.x, view.eye.y, view.eye.z);
-  engine::Color bg = camera.backgroundColor;
-  glUniform3f(glGetUniformLocation(litProgram_, "uFogColor"), bg.r, bg.g, bg.b);
-  // Haze over the far half of the view distance hides the far plane's hard edge.
-  float farZ = std::max(camera.farClipPlane, 1.0f);
-  glUniform2f(glGetUniformLocation(litProgram_, "uFog"), std::min(farZ * 0.5f, 250.0f), std::min(farZ, 600.0f));
-  glUniform1i(glGetUniformLocation(litProgram_, "uTex"), 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
 
-  // Near things first and the ground last, so hidden fragments fail the depth test before shading.
-  std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
-    return (a.mesh == engine::PrimitiveMesh::Plane) < (b.mesh == engine::PrimitiveMesh::Plane);
-  });
+  SetLitUniforms(programs_.lit, view, camera);
+  GLint texturedLoc = U(programs_.lit, "uTextured");
+  // Near things first, so hidden fragments fail the depth test before shading.
+  std::vector<Instance> shown;
   for (Batch& b : batches_) {
+    shown.clear();
+    for (const Instance& i : b.instances)
+      if (visible(i, *b.prim, 1)) shown.push_back(i);
     auto depth = [&](const Instance& i) {
-      engine::Vec3 d{i.model[12] - view.eye.x, i.model[13] - view.eye.y, i.model[14] - view.eye.z};
-      return engine::Dot(d, view.forward);
+      return (i.model[12] - view.eye.x) * view.forward.x + (i.model[13] - view.eye.y) * view.forward.y +
+             (i.model[14] - view.eye.z) * view.forward.z;
     };
-    std::sort(b.instances.begin(), b.instances.end(),
-              [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
-    DrawBatch(meshes_[int(b.mesh)], b.texture, b.instances.data(), b.instances.size());
+    std::sort(shown.begin(), shown.end(), [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glUniform1i(texturedLoc, b.texture != textures_.white());
+    DrawInstances(*b.prim, shown.data(), shown.size());
   }
 
-  if (!transparent.empty()) {
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+  if (!skinned_.empty()) {
+    GLuint p = programs_.litSkinned;
+    SetLitUniforms(p, view, camera);
+    GLint tl = U(p, "uTextured"), jl = U(p, "uJoints");
+    for (const Draw& d : skinned_) {
+      // Poses bend the mesh beyond its rest bounds: allow for it.
+      if (!visible(d.instance, *d.prim, 1.6f)) continue;
+      const auto& set = jointSets_[size_t(d.joints)];
+      glUniformMatrix4fv(jl, GLsizei(set.size()), GL_FALSE, set[0].m);
+      glBindTexture(GL_TEXTURE_2D, d.texture);
+      glUniform1i(tl, d.texture != textures_.white());
+      DrawInstances(*d.prim, &d.instance, 1);
+    }
+  }
+
+  if (!blended_.empty()) {
+    std::sort(blended_.begin(), blended_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Transparent& t : transparent) DrawBatch(meshes_[int(t.mesh)], t.texture, &t.instance, 1);
+    for (const Draw& d : blended_) {
+      if (!visible(d.instance, *d.prim, d.joints >= 0 ? 1.6f : 1)) continue;
+      GLuint p = d.joints >= 0 ? programs_.litSkinned : programs_.lit;
+      SetLitUniforms(p, view, camera);
+      if (d.joints >= 0) {
+        const auto& set = jointSets_[size_t(d.joints)];
+        glUniformMatrix4fv(U(p, "uJoints"), GLsizei(set.size()), GL_FALSE, set[0].m);
+      }
+      glBindTexture(GL_TEXTURE_2D, d.texture);
+      glUniform1i(U(p, "uTextured"), d.texture != textures_.white());
+      DrawInstances(*d.prim, &d.instance, 1);
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   glBindVertexArray(0);
-}
-
-void SceneRenderer::DrawBatch(const MeshBuffers& mesh, GLuint texture, const Instance* first, size_t n) {
-  if (!mesh.vao || n == 0) return;
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(texturedLoc_, texture != textures_.white());
-  glBindVertexArray(mesh.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, n * sizeof(Instance), first, GL_STREAM_DRAW);
-  for (int c = 0; c < 4; ++c)
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          (void*)(offsetof(Instance, model) + c * 4 * sizeof(float)));
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)offsetof(Instance, color));
-  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
-  ++drawCalls_;
-  instances_ += static_cast<int>(n);
 }
 
 void SceneRenderer::DrawWorldTriangles(const std::vector<WorldVertex>& tris, const CameraView& view) {
@@ -288,11 +530,11 @@ void SceneRenderer::DrawWorldTriangles(const std::vector<WorldVertex>& tris, con
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);
   glUseProgram(flatProgram_);
-  glUniformMatrix4fv(glGetUniformLocation(flatProgram_, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
+  glUniformMatrix4fv(U(flatProgram_, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
   glBindVertexArray(worldVao_);
   glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-  glBufferData(GL_ARRAY_BUFFER, tris.size() * sizeof(WorldVertex), tris.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tris.size()));
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(WorldVertex)), tris.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(tris.size()));
   ++drawCalls_;
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);

@@ -1,21 +1,33 @@
 #pragma once
-// Draws the 3D scene through the main camera: primitive meshes with their
-// material colour and texture under the scene's directional lights, batched
-// as one instanced draw per mesh kind and texture; then world-space
-// triangles (lines, particles) added by the caller, unlit and blended.
+// Draws the 3D scene through the main camera:
+//   sky: a gradient from the camera's background colour (the zenith) to a
+//     horizon lit by the sun, with a glow where the sun is;
+//   shadows: a depth map from the sun (the first enabled Light) over the
+//     part of the scene around the camera;
+//   meshes: models and primitive meshes with their materials' colours and
+//     textures, lit per vertex by the sky, the sun (shadowed) and up to three
+//     more lights, with emissive materials (lamps) added unlit and distance
+//     fog into the horizon colour. Objects sharing a mesh and texture are one
+//     instanced draw; skinned meshes draw one by one with their Animator's
+//     pose; blended materials last, far to near;
+// then world-space triangles (lines, particles) added by the caller, unlit
+// and blended.
 
-#include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/gl.h"
+#include "desktop/gpu_meshes.h"
 #include "desktop/mat4.h"
 #include "desktop/texture_cache.h"
 #include "desktop/world_geometry.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace engine {
+class Animator;
 class Camera;
+class GameObject;
 class SceneManager;
 }  // namespace engine
 
@@ -25,6 +37,7 @@ namespace desktop {
 struct CameraView {
   Mat4 viewProj;
   engine::Vec3 eye, right, up, forward;
+  float tanX = 1, tanY = 1;
   bool valid = false;
 };
 
@@ -35,40 +48,78 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Works out the view for this frame (null camera: nothing is drawn).
+  // Works out the view for this frame and clears (null camera: nothing is drawn).
   CameraView Begin(const engine::Camera* camera, int width, int height);
   void DrawMeshes(const engine::SceneManager& scenes, const engine::Camera& camera, const CameraView& view);
   // Triangles in world space, drawn after the meshes with depth test and blending.
   void DrawWorldTriangles(const std::vector<WorldVertex>& tris, const CameraView& view);
 
   TextureCache& textures() { return textures_; }
+  void Sweep();
   int lastDrawCalls() const { return drawCalls_; }
   int lastInstances() const { return instances_; }
+  void setShadows(bool on) { shadows_ = on; }
 
  private:
   struct Instance {
     float model[16];
     float color[4];
+    float emission[4];
+  };
+  struct Draw {
+    const GpuPrimitive* prim;
+    GLuint texture;
+    Instance instance;
+    int joints = -1;  // index into jointSets_ for skinned draws
+    float depth = 0;  // along the view, for sorting
   };
   struct Batch {
-    engine::PrimitiveMesh mesh;
+    const GpuPrimitive* prim;
     GLuint texture;
     std::vector<Instance> instances;
   };
-  struct MeshBuffers {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;
+  struct Lighting {
+    engine::Vec3 sunDir{0.3f, -1, 0.4f};
+    engine::Vec3 sunColor{0.8f, 0.78f, 0.72f};
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> fills;
+    engine::Vec3 zenith, horizon, ground, skyLight, groundLight;
+    float night = 0;  // 0 by day, 1 once the sun is down
   };
-  void DrawBatch(const MeshBuffers& mesh, GLuint texture, const Instance* first, size_t n);
+  struct Programs {
+    GLuint lit = 0, litSkinned = 0, shadow = 0, shadowSkinned = 0, sky = 0;
+  };
 
-  static constexpr int kMeshKinds = 7;
-  std::array<MeshBuffers, kMeshKinds> meshes_{};
-  GLuint instanceVbo_ = 0;
-  GLuint litProgram_ = 0, flatProgram_ = 0;
-  GLint texturedLoc_ = -1;  // looked up once: it changes with every batch
-  GLuint worldVao_ = 0, worldVbo_ = 0;
+  void Collect(const engine::SceneManager& scenes, const engine::Camera& camera, const CameraView& view);
+  void AddRenderer(const engine::GameObject& go, const engine::MeshRenderer& r, const CameraView& view);
+  void AddModelNode(const engine::MeshRenderer& r, const Mat4& world, int node, const CameraView& view,
+                    const engine::Animator* animator, const engine::GameObject& go);
+  void AddPrimitive(const GpuPrimitive& prim, const Mat4& world, engine::Color color, engine::Vec3 emission,
+                    GLuint texture, bool blend, int joints, const CameraView& view);
+  void DrawSky(const engine::Camera& camera, const CameraView& view);
+  void RenderShadowMap(const CameraView& view, float farZ);
+  void DrawInstances(const GpuPrimitive& prim, const Instance* first, size_t n);
+  void SetLitUniforms(GLuint program, const CameraView& view, const engine::Camera& camera);
+
+  Programs programs_;
+  GpuMeshes meshes_;
   TextureCache textures_;
+  GLuint instanceVbo_ = 0;
+  GLuint worldVao_ = 0, worldVbo_ = 0, skyVao_ = 0, flatProgram_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 2048;
+  bool shadows_ = true;
+  Mat4 shadowMatrix_;
+  bool shadowValid_ = false;
+
+  // This frame's work.
+  Lighting light_;
   std::vector<Batch> batches_;
+  std::unordered_map<uint64_t, size_t> batchIndex_;
+  std::vector<Draw> skinned_, blended_;
+  std::vector<std::vector<engine::Matrix4>> jointSets_;
+  // Caches of the skinning joint lookups, by skinned renderer.
+  std::unordered_map<const engine::MeshRenderer*, std::vector<int>> jointMaps_;
+  float frustum_[6][4] = {};
   int drawCalls_ = 0, instances_ = 0;
 };
 

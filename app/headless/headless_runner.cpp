@@ -1,11 +1,13 @@
 #include "headless/headless_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
 #include <thread>
 
 #include "headless/autoplay.h"
+#include "headless/numbers.h"
 #include "headless/scenario.h"
 #include "platform/core/engine.h"
 #include "platform/core/load_context.h"
@@ -49,23 +51,26 @@ int Run(const Options& o) {
   cfg.assetsDir = AssetsDir();
   cfg.dataDir = o.dataDir;
   engine::Engine e(cfg);
-  game::Setup(e);
+  game::Setup(e, o);
 
   std::unique_ptr<Scenario> scenario;
   if (!Prepare(o, e, scenario)) return 2;
   if (scenario) return scenario->Run(e, capture, std::cout);
   if (o.autoplay) return Autoplay(e, o.dt, std::cout).Run();
 
-  long frames = -1;
+  int64_t frames = -1;
   if (o.frames) frames = *o.frames;
-  if (o.seconds) frames = static_cast<long>(std::ceil(*o.seconds / o.dt - 1e-6));
-  auto next = std::chrono::steady_clock::now();
-  for (long i = 0; frames < 0 || i < frames; ++i) {
+  if (o.seconds) frames = FramesFor(*o.seconds, o.dt).value_or(0);  // the command line made sure it fits
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  for (int64_t i = 0; frames < 0 || i < frames; ++i) {
     e.Step(o.dt);
     if (frames < 0) {
       // Without a limit the game runs on the wall clock, like the desktop one.
-      next += std::chrono::microseconds(static_cast<long>(o.dt * 1e6));
-      std::this_thread::sleep_until(next);
+      double due = static_cast<double>(i + 1) * o.dt;
+      for (auto now = clock::now(); std::chrono::duration<double>(now - start).count() < due; now = clock::now())
+        std::this_thread::sleep_for(std::chrono::duration<double>(
+            std::min(due - std::chrono::duration<double>(now - start).count(), 1.0)));
     }
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,17 +23,43 @@ struct Token {
   std::string text;  // word or string contents; vectors keep their bracketed text
 };
 
+struct CommandShape;
+
 struct Command {
   int line = 0;
-  std::string source;  // the line as written, for messages
-  std::vector<Token> args;  // args[0] is the command (for "expect": "expect <what>")
+  std::string source;       // the line as written, for messages
+  std::vector<Token> args;  // the arguments, after the command's words
   std::string name;         // "load", "expect field", ...
+  const CommandShape* shape = nullptr;
 };
+
+// What a check sees while the file is read (the frame delta so far), and
+// what a handler works with while the scenario runs.
+struct CheckState;
+struct RunContext;
+
+// One command of the language: its words, how many arguments follow them,
+// what can be checked before the first frame, and what it does. Every
+// command the parser accepts is an entry, so none can lack a handler.
+struct CommandShape {
+  const char* name;
+  int minArgs, maxArgs;  // after the command's words; -1: no upper limit
+  // Null when the count is all there is to check; else false with `why`.
+  bool (*check)(const Command& c, CheckState& state, std::string& why);
+  // 0: go on; 1: an expectation failed (or something named is missing); 2: a scene would not load.
+  int (*run)(RunContext& ctx, const Command& c);
+};
+
+// The whole language, in the order docs/FORMATS.md lists it.
+std::span<const CommandShape> CommandShapes();
 
 class Scenario {
  public:
   // Reads and checks the file; on a bad file returns null and writes why to `err`.
   static std::unique_ptr<Scenario> Parse(const std::string& path, std::ostream& err);
+  // The same for a scenario held in memory; `folder` is where its file names start.
+  static std::unique_ptr<Scenario> ParseText(const std::string& text, const std::string& name,
+                                             const std::string& folder, std::ostream& err);
 
   // Checks every `load` would succeed (needs a running engine); false on the first failure.
   bool ValidateLoads(engine::Engine& e, std::ostream& err) const;
@@ -45,10 +72,10 @@ class Scenario {
   // Called after every frame the scenario runs (the desktop frontend draws there).
   std::function<void()> afterStep;
   const std::string& folder() const { return folder_; }
+  std::string ScenePath(const std::string& arg) const;
 
  private:
-  std::string ScenePath(const std::string& arg) const;
-  int Execute(engine::Engine& e, const Command& c, const engine::LogCapture& log, std::ostream& out);
+  friend struct RunContext;
 
   std::string folder_;
   std::vector<Command> commands_;

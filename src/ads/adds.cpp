@@ -12,7 +12,7 @@ RK_REGISTER(Adds)
 void Adds::Describe(engine::TypeBuilder<Adds>& b) { b.Field("Banner", &Adds::Banner); }
 
 void Adds::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<Adds>::Claim(this);
 }
 
 void Adds::OnStart() { StartSequence(StartUp()); }

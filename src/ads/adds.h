@@ -5,6 +5,7 @@
 // app-open window is asked for after 7 s and the in-house banner 2 s later.
 // Holds which in-house banner kind ShowBanner uses.
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/type_builder_fwd.h"
@@ -15,7 +16,7 @@ class Adds : public engine::Behaviour {
 
   enum class BannerType { TopBanner = 0, SmartBanner = 1, None = 2 };
 
-  static engine::Ref<Adds> Instance() { return instance_; }
+  static engine::Ref<Adds> Instance() { return PlainInstance<Adds>::Get(); }
 
   BannerType Banner = BannerType::None;  // overwritten by the ads test panel
 
@@ -23,7 +24,6 @@ class Adds : public engine::Behaviour {
   void OnCreate() override;
   void OnStart() override;
   engine::Sequence StartUp();
-  static inline engine::Ref<Adds> instance_;
 };
 
 RK_ENUM(Adds::BannerType, {{"TopBanner", 0}, {"SmartBanner", 1}, {"None", 2}})

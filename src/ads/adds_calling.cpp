@@ -30,7 +30,7 @@ void AddsCalling::Describe(engine::TypeBuilder<AddsCalling>& b) {
 }
 
 void AddsCalling::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<AddsCalling>::Claim(this);
 }
 
 void AddsCalling::OnStart() { _AdsManager = AppLovinAdsManager::Instance(); }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -17,7 +18,7 @@ class AddsCalling : public engine::Behaviour {
   RK_COMPONENT(AddsCalling, engine::Behaviour)
 
   // Set at creation when empty; never searched for.
-  static engine::Ref<AddsCalling> Instance() { return instance_; }
+  static engine::Ref<AddsCalling> Instance() { return PlainInstance<AddsCalling>::Get(); }
 
   engine::Ref<AppLovinAdsManager> _AdsManager;  // taken when the scene starts
 
@@ -41,7 +42,6 @@ class AddsCalling : public engine::Behaviour {
   // Time runs for half a real second (the store page opens over a paused game).
   engine::Sequence SetTime();
 
-  static inline engine::Ref<AddsCalling> instance_;
   engine::SequenceId setTime_ = 0;
   float savedTimeScale_ = 1;  // the scale seen by the first of overlapping SetTime runs
 };

@@ -37,7 +37,7 @@ void AppLovinAdsManager::Describe(engine::TypeBuilder<AppLovinAdsManager>& b) {
 }
 
 void AppLovinAdsManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<AppLovinAdsManager>::Claim(this);
 }
 
 void AppLovinAdsManager::OnStart() {

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -21,7 +22,7 @@ class AppLovinAdsManager : public engine::Behaviour {
  public:
   RK_COMPONENT(AppLovinAdsManager, engine::Behaviour)
 
-  static engine::Ref<AppLovinAdsManager> Instance() { return instance_; }
+  static engine::Ref<AppLovinAdsManager> Instance() { return PlainInstance<AppLovinAdsManager>::Get(); }
 
   bool ShowDebug = false;  // Logger output; the ads test panel toggles it
 
@@ -65,7 +66,6 @@ class AppLovinAdsManager : public engine::Behaviour {
   void FullscreenDisplayed();
   static engine::AdNetworkSdk& Sdk();
 
-  static inline engine::Ref<AppLovinAdsManager> instance_;
   bool bannerHandlers_ = false;
   bool mrecHandlers_ = false;
 };

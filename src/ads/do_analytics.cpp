@@ -13,7 +13,7 @@ void DOAnalytics::Describe(engine::TypeBuilder<DOAnalytics>& b) {
 }
 
 void DOAnalytics::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<DOAnalytics>::Claim(this);
 }
 
 void DOAnalytics::OnStart() { InitCrashlytics(); }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -14,7 +15,7 @@ class DOAnalytics : public engine::Behaviour {
   RK_COMPONENT(DOAnalytics, engine::Behaviour)
 
   // Set at creation when empty; never searched for.
-  static engine::Ref<DOAnalytics> Instance() { return instance_; }
+  static engine::Ref<DOAnalytics> Instance() { return PlainInstance<DOAnalytics>::Get(); }
 
   void LogScreen(std::string str);
   void InitCrashlytics();
@@ -26,5 +27,4 @@ class DOAnalytics : public engine::Behaviour {
  private:
   void OnCreate() override;
   void OnStart() override;
-  static inline engine::Ref<DOAnalytics> instance_;
 };

@@ -10,7 +10,7 @@ RK_REGISTER(GoogleAnalytics)
 void GoogleAnalytics::Describe(engine::TypeBuilder<GoogleAnalytics>&) {}
 
 void GoogleAnalytics::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<GoogleAnalytics>::Claim(this);
 }
 
 void GoogleAnalytics::OnStart() {

@@ -5,6 +5,7 @@
 // property id and no version.
 
 #include "ads/measurement_hit_sender.h"
+#include "core/instance.h"
 #include "platform/core/ref.h"
 
 class GoogleAnalytics final : public MeasurementHitSender {
@@ -12,10 +13,9 @@ class GoogleAnalytics final : public MeasurementHitSender {
   RK_COMPONENT(GoogleAnalytics, MeasurementHitSender)
 
   // Set at creation when empty.
-  static engine::Ref<GoogleAnalytics> Instance() { return instance_; }
+  static engine::Ref<GoogleAnalytics> Instance() { return PlainInstance<GoogleAnalytics>::Get(); }
 
  private:
   void OnCreate() override;
   void OnStart() override;
-  static inline engine::Ref<GoogleAnalytics> instance_;
 };

@@ -10,7 +10,7 @@ RK_REGISTER(GoogleAnalytics_Android)
 void GoogleAnalytics_Android::Describe(engine::TypeBuilder<GoogleAnalytics_Android>&) {}
 
 void GoogleAnalytics_Android::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<GoogleAnalytics_Android>::Claim(this);
 }
 
 void GoogleAnalytics_Android::OnStart() {

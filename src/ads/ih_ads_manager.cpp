@@ -14,5 +14,5 @@ void IH_AdsManager::Describe(engine::TypeBuilder<IH_AdsManager>& b) {
 }
 
 void IH_AdsManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<IH_AdsManager>::Claim(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The five in-house ad slots by role.
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -10,7 +11,7 @@ class IH_AdsManager : public engine::Behaviour {
  public:
   RK_COMPONENT(IH_AdsManager, engine::Behaviour)
 
-  static engine::Ref<IH_AdsManager> Instance() { return instance_; }
+  static engine::Ref<IH_AdsManager> Instance() { return PlainInstance<IH_AdsManager>::Get(); }
 
   engine::Ref<CrossPromoController> Big;          // full-screen "app open" window
   engine::Ref<CrossPromoController> Native;       // native ad window
@@ -20,5 +21,4 @@ class IH_AdsManager : public engine::Behaviour {
 
  private:
   void OnCreate() override;
-  static inline engine::Ref<IH_AdsManager> instance_;
 };

@@ -23,17 +23,11 @@ void DataManager::Describe(engine::TypeBuilder<DataManager>& b) {
       .Op("UnlockAllWeapons", &DataManager::UnlockAllWeapons);
 }
 
-engine::Ref<DataManager> DataManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<DataManager>();
-  return instance_;
-}
-
 void DataManager::OnCreate() {
-  if (instance_ && instance_.Get() != this) {
+  if (!LazyInstance<DataManager>::Claim(this)) {
     engine::Destroy(&gameObject());
     return;
   }
-  instance_ = this;
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
   SaveLoadData::RemoveLeftovers();
   SaveLoadData::Outcome r = SaveLoadData::Read();
@@ -62,7 +56,10 @@ void DataManager::OnCreate() {
 
 void DataManager::SetCoins(int coins, engine::Text* text) {
   Data.m_PlayerData.PlayerCoins = AddCoins(Data.m_PlayerData.PlayerCoins, coins);
-  if (text) text->text = "X" + std::to_string(Data.m_PlayerData.PlayerCoins);
+  if (text) {
+    std::string label = "X";  // appended: gcc 12 misjudges the copy bound of "X" + std::string
+    text->text = label.append(std::to_string(Data.m_PlayerData.PlayerCoins));
+  }
   SaveAndLoad();
 }
 

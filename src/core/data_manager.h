@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "core/save_records.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -19,7 +20,7 @@ class DataManager : public engine::Behaviour {
 
   GameData Data;  // the loaded tree
 
-  static engine::Ref<DataManager> Instance();
+  static engine::Ref<DataManager> Instance() { return LazyInstance<DataManager>::Get(); }
 
   void SetCoins(int coins, engine::Text* text);
   int GetCoins() const { return Data.m_PlayerData.PlayerCoins; }
@@ -34,5 +35,4 @@ class DataManager : public engine::Behaviour {
 
  private:
   void OnCreate() override;
-  static inline engine::Ref<DataManager> instance_;
 };

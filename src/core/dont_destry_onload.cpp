@@ -9,10 +9,7 @@ RK_REGISTER(DontDestryOnload)
 void DontDestryOnload::Describe(engine::TypeBuilder<DontDestryOnload>&) {}
 
 void DontDestryOnload::OnCreate() {
-  if (!instance)
-    instance = this;
-  else
-    engine::Destroy(this);
+  if (!instance.Claim(this)) engine::Destroy(this);
 }
 
 void DontDestryOnload::OnStart() {

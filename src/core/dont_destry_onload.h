@@ -3,6 +3,7 @@
 // copies brought by reloaded scenes lose the behaviour (their objects stay,
 // and go with the next scene load).
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -10,7 +11,7 @@ class DontDestryOnload : public engine::Behaviour {
  public:
   RK_COMPONENT(DontDestryOnload, engine::Behaviour)
 
-  static inline engine::Ref<DontDestryOnload> instance;
+  static inline InstanceField<DontDestryOnload> instance;
 
  private:
   void OnCreate() override;

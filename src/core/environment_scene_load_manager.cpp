@@ -15,13 +15,8 @@ void EnvironmentSceneLoadManager::Describe(engine::TypeBuilder<EnvironmentSceneL
   b.Op("Init", &EnvironmentSceneLoadManager::Init).Op("LoadScene", &EnvironmentSceneLoadManager::LoadScene);
 }
 
-engine::Ref<EnvironmentSceneLoadManager> EnvironmentSceneLoadManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<EnvironmentSceneLoadManager>();
-  return instance_;
-}
-
 void EnvironmentSceneLoadManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<EnvironmentSceneLoadManager>::Claim(this);
 }
 
 void EnvironmentSceneLoadManager::OnStart() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
@@ -26,7 +27,9 @@ class EnvironmentSceneLoadManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> Environment;  // shown when loading is over
   engine::Ref<ActivityManager> activityManager; // taken at scene start
 
-  static engine::Ref<EnvironmentSceneLoadManager> Instance();
+  static engine::Ref<EnvironmentSceneLoadManager> Instance() {
+    return LazyInstance<EnvironmentSceneLoadManager>::Get();
+  }
 
   void Init() { LoadScene(SceneName); }
   void LoadScene(std::string str) { StartSequence(Load(str)); }
@@ -35,6 +38,4 @@ class EnvironmentSceneLoadManager : public engine::Behaviour {
   void OnCreate() override;
   void OnStart() override;
   engine::Sequence Load(std::string scene);
-
-  static inline engine::Ref<EnvironmentSceneLoadManager> instance_;
 };

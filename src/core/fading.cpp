@@ -16,13 +16,8 @@ void Fading::Describe(engine::TypeBuilder<Fading>& b) {
   b.Op("DoFading", &Fading::DoFading).Op("DoFadingDo", &Fading::DoFadingDo).Op("Init", &Fading::Init);
 }
 
-engine::Ref<Fading> Fading::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<Fading>();
-  return instance_;
-}
-
 void Fading::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<Fading>::Claim(this);
   if (InitFromGameManager) GameManager::Instance()->m_InitAllBehavior.Add(Callback::Of<&Fading::Init>(this));
 }
 

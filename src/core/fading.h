@@ -4,6 +4,7 @@
 // per second of game time, then stops blocking and runs OnFadeEnd. A new
 // fade abandons a running one where it stands.
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/type_builder_fwd.h"
 #include "platform/core/hook_list.h"
@@ -26,7 +27,7 @@ class Fading : public engine::Behaviour {
   bool FadeOutOnLoad = false;            // the scene starts covered and clears
   engine::HookList OnFadeEnd;
 
-  static engine::Ref<Fading> Instance();
+  static engine::Ref<Fading> Instance() { return LazyInstance<Fading>::Get(); }
 
   void Init();
   void DoFading(FadingMode Mode, float Speed, float wait);
@@ -36,6 +37,4 @@ class Fading : public engine::Behaviour {
   void OnCreate() override;
   void OnStart() override;
   engine::Sequence Fade(FadingMode mode, float speed, float wait);
-
-  static inline engine::Ref<Fading> instance_;
 };

@@ -1,8 +1,8 @@
 #include "core/game_manager.h"
 
 #include "ads/do_analytics.h"
-#include "ads/service_guard.h"
 #include "core/common_methods.h"
+#include "core/service_guard.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -27,13 +27,8 @@ void GameManager::Describe(engine::TypeBuilder<GameManager>& b) {
       .Op("GoogleAnalytic", &GameManager::GoogleAnalytic);
 }
 
-engine::Ref<GameManager> GameManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<GameManager>();
-  return instance_;
-}
-
 void GameManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<GameManager>::Claim(this);
 }
 
 void GameManager::InitAllBehavior() {

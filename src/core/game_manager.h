@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/callback_list.h"
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -31,7 +32,7 @@ class GameManager : public engine::Behaviour {
   bool gamePaused = false;                   // stops the frame and physics-step lists
 
   // The scene's GameManager, searched for when the stored one is gone.
-  static engine::Ref<GameManager> Instance();
+  static engine::Ref<GameManager> Instance() { return LazyInstance<GameManager>::Get(); }
 
   void SetControlls(bool value);
   void TukTukcontrols(bool st);
@@ -50,6 +51,4 @@ class GameManager : public engine::Behaviour {
   void InitAllBehavior();
 
   engine::Ref<ControllerInputManager> Controller;  // taken from Player at scene start
-
-  static inline engine::Ref<GameManager> instance_;
 };

@@ -15,7 +15,7 @@ void Loading::Describe(engine::TypeBuilder<Loading>& b) {
 }
 
 void Loading::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<Loading>::Claim(this);
 }
 
 void Loading::LoadingScreen(std::string str) { StartSequence(LoadScene(str)); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
@@ -26,7 +27,7 @@ class Loading : public engine::Behaviour {
   std::shared_ptr<engine::AsyncLoad> operation;
 
   // Set at creation when empty; never searched for.
-  static engine::Ref<Loading> Instance() { return instance_; }
+  static engine::Ref<Loading> Instance() { return PlainInstance<Loading>::Get(); }
 
   void LoadingScreen(std::string str);
   // The load sequence; callers run it on their own behaviour or through LoadingScreen.
@@ -35,5 +36,4 @@ class Loading : public engine::Behaviour {
 
  private:
   void OnCreate() override;
-  static inline engine::Ref<Loading> instance_;
 };

@@ -11,16 +11,10 @@ void SceneDataHandler::Describe(engine::TypeBuilder<SceneDataHandler>& b) {
   b.Field("scenesData", &SceneDataHandler::scenesData);
 }
 
-engine::Ref<SceneDataHandler> SceneDataHandler::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<SceneDataHandler>();
-  return instance_;
-}
-
 void SceneDataHandler::OnCreate() {
-  if (instance_ && instance_.Get() != this) {
+  if (!LazyInstance<SceneDataHandler>::Claim(this)) {
     engine::Destroy(&gameObject());
     return;
   }
-  instance_ = this;
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/type_builder_fwd.h"
@@ -19,9 +20,8 @@ class SceneDataHandler : public engine::Behaviour {
 
   std::vector<SceneData> scenesData;
 
-  static engine::Ref<SceneDataHandler> Instance();
+  static engine::Ref<SceneDataHandler> Instance() { return LazyInstance<SceneDataHandler>::Get(); }
 
  private:
   void OnCreate() override;
-  static inline engine::Ref<SceneDataHandler> instance_;
 };

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/instance.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -30,7 +31,7 @@ class Singleton : public engine::Behaviour {
     }
     std::lock_guard lock(s.lock);
     if (s.instance) return s.instance;
-    s.instance = engine::FindObjectOfType<T>();
+    s.instance = instance_detail::FindLive<T>();
     if (engine::FindObjectsOfType<T>().size() > 1) {
       engine::Log::Error(
           "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopenning the "

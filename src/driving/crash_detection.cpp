@@ -28,7 +28,7 @@ void CrashDetection::Describe(engine::TypeBuilder<CrashDetection>& b) {
 }
 
 void CrashDetection::OnCreate() {
-  if (!crashDetection) crashDetection = this;
+  crashDetection.Claim(this);
 }
 
 void CrashDetection::OnCollisionEnter(const engine::Collision& collision) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -27,7 +28,7 @@ class CrashDetection : public engine::Behaviour {
   engine::Ref<engine::AudioSource> Audio;
   std::shared_ptr<engine::AudioClip> Crashsound;
 
-  static inline engine::Ref<CrashDetection> crashDetection;
+  static inline InstanceField<CrashDetection> crashDetection;
 
   void OnCollisionEnter(const engine::Collision& collision) override;
 

@@ -39,7 +39,7 @@ void DummyControls::Describe(engine::TypeBuilder<DummyControls>& b) {
 }
 
 void DummyControls::OnCreate() {
-  if (!instance) instance = this;
+  instance.Claim(this);
 }
 
 void DummyControls::OnFrame() {

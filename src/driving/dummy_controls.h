@@ -3,6 +3,7 @@
 // revealed one at a time by the tutorial steps; the last step brings the
 // real controls, the fuel gauge and the coin counter back.
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -28,7 +29,7 @@ class DummyControls : public engine::Behaviour {
   engine::Ref<engine::GameObject> KMH_Needle;   // the set's speedometer needle
   float KMHNeedleRotation = -90;                // last needle value, degrees
 
-  static inline engine::Ref<DummyControls> instance;
+  static inline InstanceField<DummyControls> instance;
 
   void DummyControlsOn();
   void TutorialPref();

@@ -48,7 +48,7 @@ engine::PrefsStore& Prefs() { return engine::Engine::Current().prefs(); }
 }  // namespace
 
 void FuelManager::OnCreate() {
-  if (!instance) instance = this;
+  instance.Claim(this);
 }
 
 void FuelManager::OnFrame() {

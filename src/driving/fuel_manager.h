@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
@@ -38,7 +39,7 @@ class FuelManager : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> FuelTriggers;  // pump trigger volumes
   std::vector<engine::Ref<engine::GameObject>> Pumpboy;       // Pumpboy[i] stands at FuelTriggers[i]
 
-  static inline engine::Ref<FuelManager> instance;
+  static inline InstanceField<FuelManager> instance;
 
   void Coins();
   void FuelConsume(bool status) { IsfuelConsume = status; }

@@ -13,13 +13,8 @@ void MobileController::Describe(engine::TypeBuilder<MobileController>& b) {
   b.Op("enableMobileButton", &MobileController::enableMobileButton).Op("addRating", &MobileController::addRating);
 }
 
-engine::Ref<MobileController> MobileController::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<MobileController>();
-  return instance_;
-}
-
 void MobileController::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<MobileController>::Claim(this);
 }
 
 void MobileController::enableMobileButton(float delaytime) { StartSequence(EnableLater(delaytime)); }

@@ -2,6 +2,7 @@
 // Brings the phone button back after a cancelled ride, and keeps the ride
 // rating.
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
@@ -10,7 +11,7 @@ class MobileController : public engine::Behaviour {
  public:
   RK_COMPONENT(MobileController, engine::Behaviour)
 
-  static engine::Ref<MobileController> Instance();
+  static engine::Ref<MobileController> Instance() { return LazyInstance<MobileController>::Get(); }
 
   void enableMobileButton(float delaytime);
   void addRating();
@@ -18,6 +19,4 @@ class MobileController : public engine::Behaviour {
  private:
   void OnCreate() override;
   engine::Sequence EnableLater(float delay);
-
-  static inline engine::Ref<MobileController> instance_;
 };

@@ -40,13 +40,8 @@ namespace {
 engine::PrefsStore& Prefs() { return engine::Engine::Current().prefs(); }
 }  // namespace
 
-engine::Ref<mobileManager> mobileManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<mobileManager>();
-  return instance_;
-}
-
 void mobileManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<mobileManager>::Claim(this);
 }
 
 void mobileManager::OnStart() { activityManager = ActivityManager::Instance(); }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
@@ -31,7 +32,7 @@ class mobileManager : public engine::Behaviour {
   int tutorial = 0;                               // 1 once the phone tutorial is marked done
   engine::Ref<ActivityManager> activityManager;  // taken at scene start
 
-  static engine::Ref<mobileManager> Instance();
+  static engine::Ref<mobileManager> Instance() { return LazyInstance<mobileManager>::Get(); }
 
   void MobButtonClick();
   void acceptRide();
@@ -47,6 +48,4 @@ class mobileManager : public engine::Behaviour {
   void OnStart() override;
   void SetRikshawHeld(bool held);
   engine::Sequence FirstTutorialLater();
-
-  static inline engine::Ref<mobileManager> instance_;
 };

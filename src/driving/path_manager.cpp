@@ -30,11 +30,6 @@ void PathManager::Describe(engine::TypeBuilder<PathManager>& b) {
       .Op("InitPath", &PathManager::InitPath);
 }
 
-engine::Ref<PathManager> PathManager::instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<PathManager>();
-  return instance_;
-}
-
 void PathManager::InitPath() {
   auto* go = engine::GameObject::Create("PathLine");
   int layer = engine::Engine::Current().scenes().LayerIndex("Path");

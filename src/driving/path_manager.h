@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/instance.h"
 #include "platform/assets/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -37,7 +38,7 @@ class PathManager : public engine::Behaviour {
   std::vector<engine::Ref<PathTarget>> pathtargets;
 
   // The scene's PathManager, searched for when the stored one is gone.
-  static engine::Ref<PathManager> instance();
+  static engine::Ref<PathManager> instance() { return LazyInstance<PathManager>::Get(); }
 
   void FindPath();
   void AssignPath();
@@ -48,6 +49,4 @@ class PathManager : public engine::Behaviour {
  private:
   void OnStart() override { InitPath(); }
   void OnLateFrame() override { AssignPath(); }
-
-  static inline engine::Ref<PathManager> instance_;
 };

@@ -6,8 +6,6 @@
 
 RK_REGISTER(Rotatetyre)
 
-engine::Ref<Rotatetyre> Rotatetyre::instance;
-
 void Rotatetyre::Describe(engine::TypeBuilder<Rotatetyre>& b) {
   b.Field("tyre", &Rotatetyre::tyre).Field("RotationSpeed", &Rotatetyre::RotationSpeed).Field("yesRotate", &Rotatetyre::yesRotate);
   b.Op("CAnRotate", &Rotatetyre::CAnRotate);
@@ -16,7 +14,7 @@ void Rotatetyre::Describe(engine::TypeBuilder<Rotatetyre>& b) {
 void Rotatetyre::CAnRotate(bool yes) { yesRotate = yes; }
 
 void Rotatetyre::OnFrame() {
-  if (!instance) instance = this;
+  instance.Claim(this);
   if (!yesRotate) return;
   float step = RotationSpeed * engine::Time::deltaTime();
   for (const auto& t : tyre) t->Rotate({step, 0, 0}, engine::Space::Self);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -16,7 +17,7 @@ class Rotatetyre : public engine::Behaviour {
   bool yesRotate = false;                            // spinning on or off
 
   // Refilled every frame by any Rotatetyre when empty or destroyed.
-  static engine::Ref<Rotatetyre> instance;
+  static inline InstanceField<Rotatetyre> instance;
 
   void CAnRotate(bool yes);
 

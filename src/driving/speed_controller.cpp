@@ -9,8 +9,6 @@
 
 RK_REGISTER(speedController)
 
-engine::Ref<speedController> speedController::instance_;
-
 void speedController::Describe(engine::TypeBuilder<speedController>& b) {
   b.Field("currentSpeed", &speedController::currentSpeed)
       .Field("isCar", &speedController::isCar)
@@ -24,11 +22,6 @@ void speedController::Describe(engine::TypeBuilder<speedController>& b) {
       .Field("speedControllPanel", &speedController::speedControllPanel)
       .Field("timeLimit", &speedController::timeLimit);
   b.Op("TaskOnOff", &speedController::TaskOnOff);
-}
-
-engine::Ref<speedController> speedController::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<speedController>();
-  return instance_;
 }
 
 void speedController::TaskOnOff(bool index) {

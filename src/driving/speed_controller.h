@@ -6,6 +6,7 @@
 // in km/h (the unit of `maxSpeed`), read once per frame before the check.
 // One per gameplay scene, reached through Instance().
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/hook_list.h"
 #include "platform/core/ref.h"
@@ -33,12 +34,11 @@ class speedController : public engine::Behaviour {
   float timeLimit = 5;                                // seconds allowed; the countdown restarts from it
 
   // The scene's speedController, found on first use (empty when there is none).
-  static engine::Ref<speedController> Instance();
+  static engine::Ref<speedController> Instance() { return LazyInstance<speedController>::Get(); }
 
   void TaskOnOff(bool index);
 
   void OnFrame() override;
 
  private:
-  static engine::Ref<speedController> instance_;
 };

@@ -12,7 +12,7 @@ void TutorialManager::Describe(engine::TypeBuilder<TutorialManager>& b) {
 }
 
 void TutorialManager::OnCreate() {
-  if (!instance) instance = this;
+  instance.Claim(this);
 }
 
 void TutorialManager::Offcontrols() {

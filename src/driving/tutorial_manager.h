@@ -1,6 +1,7 @@
 #pragma once
 // Holds the real on-screen driving controls for the controls tutorial.
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -15,7 +16,7 @@ class TutorialManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> Contrlos;     // the real driving controls
   engine::Ref<engine::GameObject> AllControls;  // the whole controls block
 
-  static inline engine::Ref<TutorialManager> instance;
+  static inline InstanceField<TutorialManager> instance;
 
   void Offcontrols();
   void Onncontrols();

@@ -4,8 +4,8 @@
 #include <random>
 
 #include "ads/adds_calling.h"
-#include "ads/service_guard.h"
 #include "core/game_manager.h"
+#include "core/service_guard.h"
 #include "driving/fuel_manager.h"
 #include "driving/speed_display.h"
 #include "missions/activity.h"
@@ -81,13 +81,8 @@ namespace {
 engine::PrefsStore& Prefs() { return engine::Engine::Current().prefs(); }
 }  // namespace
 
-engine::Ref<UIManager> UIManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<UIManager>();
-  return instance_;
-}
-
 void UIManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<UIManager>::Claim(this);
   if (InitFromGameManager) GameManager::Instance()->m_InitAllBehavior.Add(Callback::Of<&UIManager::Init>(this));
 }
 

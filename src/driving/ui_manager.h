@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/instance.h"
 #include "core/update_optimizer.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -55,7 +56,7 @@ class UIManager : public engine::Behaviour, public IUpdateOptimizer {
   bool isFocus = false;     // HUD hidden for a focus shot or an end panel
   bool isRewarded = false;  // set by skip, consumed by the next MissionComplete
 
-  static engine::Ref<UIManager> Instance();
+  static engine::Ref<UIManager> Instance() { return LazyInstance<UIManager>::Get(); }
 
   void AddUpdate() override;
   void RemoveUpdate() override;
@@ -91,6 +92,4 @@ class UIManager : public engine::Behaviour, public IUpdateOptimizer {
   void PlayJingle(const std::shared_ptr<engine::AudioClip>& clip);
   engine::Sequence HideHintLater();
   engine::Sequence LoadingScene(std::string scene);
-
-  static inline engine::Ref<UIManager> instance_;
 };

@@ -4,8 +4,8 @@
 
 #include "ads/adds_calling.h"
 #include "ads/do_analytics.h"
-#include "ads/service_guard.h"
 #include "core/loading.h"
+#include "core/service_guard.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"

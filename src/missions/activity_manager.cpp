@@ -23,7 +23,7 @@ void ActivityManager::Describe(engine::TypeBuilder<ActivityManager>& b) {
 }
 
 void ActivityManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  PlainInstance<ActivityManager>::Claim(this);
   if (InitFromGameManager) GameManager::Instance()->m_InitAllBehavior.Add(Callback::Of<&ActivityManager::Init>(this));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "missions/activity_data.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -21,7 +22,7 @@ class ActivityManager : public engine::Behaviour {
   engine::Ref<::Activity> currentActivity;  // empty until Init finds a match
 
   // Set at creation when empty; never searched for.
-  static engine::Ref<ActivityManager> Instance() { return instance_; }
+  static engine::Ref<ActivityManager> Instance() { return PlainInstance<ActivityManager>::Get(); }
 
   void Init() { NextActivity(); }
   void NextActivity();
@@ -33,5 +34,4 @@ class ActivityManager : public engine::Behaviour {
  private:
   void OnCreate() override;
   void OnStart() override;
-  static inline engine::Ref<ActivityManager> instance_;
 };

@@ -16,5 +16,5 @@ void ClientDetailsManager::Describe(engine::TypeBuilder<ClientDetailsManager>& b
 }
 
 void ClientDetailsManager::OnStart() {
-  if (!instance) instance = this;
+  instance.Claim(this);
 }

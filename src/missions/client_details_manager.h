@@ -1,6 +1,7 @@
 #pragma once
 // The client panel that ClientInfo objects fill.
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -22,7 +23,7 @@ class ClientDetailsManager : public engine::Behaviour {
   engine::Ref<engine::Text> Crashpenality;
 
   // Filled at scene start (not at creation) when empty.
-  static inline engine::Ref<ClientDetailsManager> instance;
+  static inline InstanceField<ClientDetailsManager> instance;
 
  private:
   void OnStart() override;

@@ -14,7 +14,7 @@ void PassengersManager::Describe(engine::TypeBuilder<PassengersManager>& b) {
 }
 
 void PassengersManager::OnCreate() {
-  if (!instance) instance = this;
+  instance.Claim(this);
 }
 
 void PassengersManager::Indexseter(Indexset* ins) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "missions/passengers.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -18,7 +19,7 @@ class PassengersManager : public engine::Behaviour {
   int indexer = 0;                    // the selected passenger
   engine::Ref<Indexset> ind;          // the Indexset that set it
 
-  static inline engine::Ref<PassengersManager> instance;
+  static inline InstanceField<PassengersManager> instance;
 
   void Indexseter(Indexset* ins);
 

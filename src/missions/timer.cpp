@@ -25,11 +25,7 @@ void Timer::Describe(engine::TypeBuilder<Timer>& b) {
 }
 
 void Timer::OnCreate() {
-  if (instance && instance.Get() != this) {
-    engine::Destroy(this);
-    return;
-  }
-  instance = this;
+  if (!instance.Claim(this)) engine::Destroy(this);
 }
 
 void Timer::OnFrame() {

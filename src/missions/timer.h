@@ -3,6 +3,7 @@
 // into the HUD's TimerObj and Timetext and fails the current level with
 // "Time Is Up" when it reaches zero.
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -14,7 +15,7 @@ class Timer : public engine::Behaviour {
   bool Timeisrunning = false;  // counting and display on
 
   // The first live Timer; a later one removes its own behaviour.
-  static inline engine::Ref<Timer> instance;
+  static inline InstanceField<Timer> instance;
 
   void TimeStart(float time);
   void TimeResume();

@@ -8,11 +8,6 @@ RK_REGISTER(CameraManager)
 
 void CameraManager::Describe(engine::TypeBuilder<CameraManager>& b) { b.Field("CameraBrain", &CameraManager::CameraBrain); }
 
-engine::Ref<CameraManager> CameraManager::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<CameraManager>();
-  return instance_;
-}
-
 void CameraManager::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<CameraManager>::Claim(this);
 }

@@ -7,11 +7,6 @@ RK_REGISTER(PlayerSelect)
 
 void PlayerSelect::Describe(engine::TypeBuilder<PlayerSelect>&) {}
 
-engine::Ref<PlayerSelect> PlayerSelect::Instance() {
-  if (!instance_) instance_ = engine::FindObjectOfType<PlayerSelect>();
-  return instance_;
-}
-
 void PlayerSelect::OnCreate() {
-  if (!instance_) instance_ = this;
+  LazyInstance<PlayerSelect>::Claim(this);
 }

@@ -3,6 +3,7 @@
 // ride offers carry a reference to it; the switching comes with the
 // passenger-sequence work.)
 
+#include "core/instance.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -10,9 +11,8 @@ class PlayerSelect : public engine::Behaviour {
  public:
   RK_COMPONENT(PlayerSelect, engine::Behaviour)
 
-  static engine::Ref<PlayerSelect> Instance();
+  static engine::Ref<PlayerSelect> Instance() { return LazyInstance<PlayerSelect>::Get(); }
 
  private:
   void OnCreate() override;
-  static inline engine::Ref<PlayerSelect> instance_;
 };

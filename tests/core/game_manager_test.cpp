@@ -220,6 +220,62 @@ TEST_F(Dispatch, Instances_LazyOnesFindTheNewSceneAndPlainOnesWaitForCreation) {
   EXPECT_FALSE(ActivityManager::Instance()) << "a plain instance is not searched for";
 }
 
+// Loading makes a file's objects live one at a time, in file order; what a
+// behaviour looks up while that happens must not depend on where it stands.
+struct OrderCase {
+  const char* name;
+  const char* objects;  // the scene's object list
+  const char* expected; // "Init" calls made at scene start, in order
+};
+
+class SceneOrder : public Dispatch, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(SceneOrder, BehavioursBeforeTheHubStillJoinItsInitList) {
+  LoadJson(std::string(R"({"scene": "T", "objects": [)") + GetParam().objects + "]}");
+  Step();
+  Calls inits;
+  for (const std::string& c : Take())
+    if (c.ends_with(":Init")) inits.push_back(c);
+  std::string joined;
+  for (const std::string& c : inits) joined += (joined.empty() ? "" : " ") + c;
+  EXPECT_EQ(joined, GetParam().expected);
+  EXPECT_FALSE(log->Contains("Exception")) << "a lookup failed during the load";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneOrder,
+    testing::Values(
+        OrderCase{"HubFirst",
+                  R"({"id": 1, "name": "GM", "components": [{"type": "GameManager"}]},
+                     {"id": 2, "name": "A", "components": [{"type": "Ticker"}]})",
+                  "A:Init"},
+        OrderCase{"HubLast",
+                  R"({"id": 2, "name": "A", "components": [{"type": "Ticker"}]},
+                     {"id": 3, "name": "B", "components": [{"type": "Ticker"}]},
+                     {"id": 1, "name": "GM", "components": [{"type": "GameManager"}]})",
+                  "A:Init B:Init"},
+        OrderCase{"HubLastUnderAParent",
+                  R"({"id": 2, "name": "A", "components": [{"type": "Ticker"}]},
+                     {"id": 3, "name": "Managers"},
+                     {"id": 1, "name": "GM", "parent": 3, "components": [{"type": "GameManager"}]})",
+                  "A:Init"}),
+    [](const testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Dispatch, LazyInstance_DuringALoadSkipsObjectsAuthoredInactive) {
+  // The first hub is switched off in the file (here under an inactive parent):
+  // it is not the scene's GameManager, the live one after it is.
+  LoadJson(R"({"scene": "T", "objects": [
+    {"id": 1, "name": "Off", "active": false},
+    {"id": 2, "name": "Stale", "parent": 1, "components": [{"type": "GameManager"}]},
+    {"id": 3, "name": "A", "components": [{"type": "Ticker"}]},
+    {"id": 4, "name": "GM", "components": [{"type": "GameManager"}]}]})");
+  EXPECT_EQ(gm(), Get<GameManager>("GM"));
+  Step();
+  Calls c = Take();
+  ASSERT_FALSE(c.empty()) << "A never joined the init list";
+  EXPECT_EQ(c.front(), "A:Init");
+}
+
 // ---------------------------------------------------------------- Singleton
 
 class Store : public Singleton<Store> {

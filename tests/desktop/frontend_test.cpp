@@ -36,12 +36,12 @@ TEST_F(DesktopTest, TestCity_Screenshot_ShowsSkyCityAndRickshaw) {
   const uint8_t* sky = s.At(640, 120);
   EXPECT_GT(sky[2], 200) << "no sky: the camera's background colour was not used";
   EXPECT_GT(sky[2], sky[0]);
-  // The rickshaw's yellow cabin sits in the middle of the lower half.
+  // The rickshaw's yellow cabin sits in the middle of the lower half (in sun or in a building's shadow).
   int yellow = 0;
   for (int y = 360; y < 600; ++y)
     for (int x = 500; x < 780; ++x) {
       const uint8_t* p = s.At(x, y);
-      if (p[0] > 150 && p[1] > 120 && p[2] < 70) ++yellow;
+      if (p[0] > 90 && p[1] > 70 && p[2] * 2 < p[1]) ++yellow;
     }
   EXPECT_GT(yellow, 2000) << "the rickshaw is not where the chase camera looks";
 }
@@ -49,7 +49,7 @@ TEST_F(DesktopTest, TestCity_Screenshot_ShowsSkyCityAndRickshaw) {
 TEST_F(DesktopTest, CullingMask_WithoutPathLayer_HidesPathObjects) {
   LoadJson(R"({"scene": "Cull", "objects": [
     {"id": 1, "name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera",
-      "fields": {"backgroundColor": [0, 0, 0, 1]}}]},
+      "fields": {"backgroundColor": [0, 0, 0, 1], "clearFlags": "SolidColor"}}]},
     {"id": 2, "name": "Marker", "layer": "Path", "position": [-1, 0, 0], "components": [{"type": "MeshRenderer"}]},
     {"id": 3, "name": "House", "position": [1, 0, 0], "components": [{"type": "MeshRenderer"}]}]})");
   Frames(1);

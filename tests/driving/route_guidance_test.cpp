@@ -126,6 +126,14 @@ TEST_F(RouteGuidance, Markers_LastEnabledIsTheTarget_DisablingKeepsIt) {
   EXPECT_NEAR(pm->corners.back().z, -12, 0.3f);
 }
 
+TEST_F(RouteGuidance, Markers_BeforeTheManagerInTheFileStillBecomeTheTarget) {
+  LoadJson(R"({"scene": "T", "objects": [
+    {"id": 1, "name": "Marker", "position": [3, 0, -12], "components": [{"type": "PathTarget"}]},
+    {"id": 2, "name": "Guide", "components": [{"type": "PathManager"}]}]})");
+  EXPECT_EQ(Guide()->m_TargetNode.Get(), &Find("Marker")->transform());
+  EXPECT_FALSE(log->Contains("Exception")) << "the marker found no PathManager while the file loaded";
+}
+
 TEST_F(RouteGuidance, Paused_RibbonStillFollowsAMovingTarget) {
   LoadJson(kBlock);
   Step(1);

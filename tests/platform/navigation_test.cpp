@@ -78,6 +78,44 @@ TEST_F(Navigation, Queries_CompletePartialAndNone) {
   EXPECT_TRUE(end.x < 14 || end.z < 11.5) << end.x << "," << end.z;
 }
 
+// A walled yard in open ground: its floor is baked, but nothing outside
+// reaches it.
+const char* kClosedYard = R"({"scene": "ClosedYard", "objects": [
+  {"id": 1, "name": "Nav", "components": [{"type": "NavMeshSurface"}]},
+  {"id": 2, "name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+   "components": [{"type": "BoxCollider", "fields": {"size": [60, 1, 60]}}]},
+  {"id": 3, "name": "WallW", "position": [5, 1.5, 10], "components": [{"type": "BoxCollider", "fields": {"size": [0.5, 3, 10.5]}}]},
+  {"id": 4, "name": "WallE", "position": [15, 1.5, 10], "components": [{"type": "BoxCollider", "fields": {"size": [0.5, 3, 10.5]}}]},
+  {"id": 5, "name": "WallS", "position": [10, 1.5, 5], "components": [{"type": "BoxCollider", "fields": {"size": [10.5, 3, 0.5]}}]},
+  {"id": 6, "name": "WallN", "position": [10, 1.5, 15], "components": [{"type": "BoxCollider", "fields": {"size": [10.5, 3, 0.5]}}]}
+]})";
+
+TEST_F(Navigation, PartialPath_EndsAtTheReachablePointNearestTheTarget) {
+  LoadJson(kClosedYard);
+  // Outside a wall the walkable ground stops an agent radius (0.4) from
+  // its face; `nearest` is that point level with the target.
+  struct Case {
+    const char* name;
+    Vec3 from, to, nearest;
+  };
+  const Case cases[] = {
+      {"by the west wall, from the south-west", {-15, 0, -10}, {7, 0, 10}, {4.35f, 0, 10}},
+      {"by the west wall, from the south-east", {20, 0, -20}, {7, 0, 10}, {4.35f, 0, 10}},
+      {"by the west wall, from the north", {0, 0, 25}, {7, 0, 10}, {4.35f, 0, 10}},
+      {"in the south-east corner, from the north-west", {-20, 0, 20}, {13, 0, 7}, {15.65f, 0, 7}},
+      {"by the north wall, from the south-west", {-15, 0, -10}, {10, 0, 13}, {10, 0, 15.65f}},
+  };
+  for (const Case& c : cases) {
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(c.from, c.to, NavMesh::AllAreas, path)) << c.name;
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial) << c.name;
+    Vec3 end = path.corners.back();
+    // Cells are 0.3 m: the baked edge lies within a cell of the true one.
+    EXPECT_LT(Distance(end, c.nearest), 0.45f)
+        << c.name << ": ends at " << end.x << ", " << end.z << ", " << Distance(end, c.to) << " m from the target";
+  }
+}
+
 TEST_F(Navigation, BakeSkipsBodiesAndTriggersAndCarvesObstacles) {
   LoadJson(kYard);
   NavMeshHit hit;
@@ -212,3 +250,4 @@ TEST_F(Navigation, Agent_ListedBeforeItsFloor_BakesWithTheWholeScene) {
 }
 
 }  // namespace
+

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/traffic.h"
 #include "support/engine_fixture.h"
@@ -150,6 +153,61 @@ TEST_F(Traffic, Cars_KeepTheirDistanceInAQueue) {
   EXPECT_NEAR(mid->speed(), 0, 1e-3);
   EXPECT_NEAR(last->speed(), 0, 1e-3);
   EXPECT_LT(closest, sys->minGap + 1.0f) << "the queue closes up";
+}
+
+// Each lane keeps its cars in order; a car placed in front of, between or
+// behind the others must still find the one ahead of it.
+TEST_F(Traffic, Queue_FormsWhateverOrderTheCarsArePlacedIn) {
+  struct Case {
+    const char* name;
+    float first, second, third;
+  };
+  const Case cases[] = {
+      {"front to back", 80, 50, 20},
+      {"back to front", 20, 50, 80},
+      {"middle last", 80, 20, 50},
+  };
+  for (const Case& c : cases) {
+    auto* sys = Start(3);
+    TrafficCar* cars[3] = {sys->SpawnAt(Lane("Main"), c.first), sys->SpawnAt(Lane("Main"), c.second),
+                           sys->SpawnAt(Lane("Main"), c.third)};
+    std::sort(std::begin(cars), std::end(cars),
+              [](TrafficCar* a, TrafficCar* b) { return a->distanceOnLane() > b->distanceOnLane(); });
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 12; ++i) {
+      Step(1);
+      for (int k = 0; k + 1 < 3; ++k)
+        closest = std::min(closest, cars[k]->transform().position().z - cars[k + 1]->transform().position().z -
+                                        (cars[k]->length + cars[k + 1]->length) / 2);
+    }
+    EXPECT_GE(closest, sys->minGap - 0.01f) << c.name << ": a car drove into the one ahead";
+    EXPECT_LT(closest, sys->minGap + 1.0f) << c.name << ": the queue closes up at the red light";
+  }
+}
+
+// Cars leaving the road by other hands: switched off, or destroyed, they
+// must neither hold up the queue nor leave it pointing at them.
+TEST_F(Traffic, CarTakenOffTheRoad_TheOneBehindMovesUp) {
+  struct Case {
+    const char* name;
+    bool destroy;
+  };
+  for (const Case& c : {Case{"switched off", false}, Case{"destroyed", true}}) {
+    auto* sys = Start(3);
+    TrafficCar* lead = sys->SpawnAt(Lane("Main"), 90);
+    TrafficCar* mid = sys->SpawnAt(Lane("Main"), 60);
+    TrafficCar* last = sys->SpawnAt(Lane("Main"), 30);
+    RunSeconds(8);  // queued at the red light
+    ASSERT_LT(mid->transform().position().z, 92) << c.name;
+    if (c.destroy)
+      eng->Destroy(&mid->gameObject());
+    else
+      mid->gameObject().SetActive(false);
+    RunSeconds(5);
+    EXPECT_GT(last->transform().position().z, 90) << c.name << ": the gap the middle car left is closed";
+    EXPECT_LT(last->transform().position().z, lead->transform().position().z - 4) << c.name;
+    EXPECT_EQ(sys->activeCars(), 2) << c.name;
+  }
 }
 
 TEST_F(Traffic, Car_BrakesForThePlayerInItsLane) {

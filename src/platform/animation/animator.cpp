@@ -14,15 +14,6 @@ RK_REGISTER(Animator)
 
 namespace {
 
-template <class T, class G>
-void ReadOnly(TypeBuilder<T>& b, const char* name, G (T::*getter)() const) {
-  FieldInfo f;
-  f.name = name;
-  f.read = [](void*, const Value&, LoadContext&) {};  // runtime state: scene data and copies leave it alone
-  f.write = [getter](const void* self) { return Codec<std::decay_t<G>>::Write((static_cast<const T*>(self)->*getter)()); };
-  b.info().fields.push_back(std::move(f));
-}
-
 enum { kEnter, kUpdate, kExit };
 
 // Critically damped approach (the usual "smooth damp").
@@ -49,7 +40,7 @@ void Animator::Describe(TypeBuilder<Animator>& b) {
       .Field("applyRootMotion", &Animator::applyRootMotion)
       .Field("speed", &Animator::speed)
       .Field("avatar", &Animator::avatar);
-  ReadOnly(b, "currentState", &Animator::currentStateName);
+  b.ReadOnly("currentState", &Animator::currentStateName).ReadOnly("parameters", &Animator::parameterValues);
   b.Op("SetTrigger", &Animator::SetTrigger)
       .Op("ResetTrigger", &Animator::ResetTrigger)
       .Op("SetBool", &Animator::SetBool)
@@ -87,6 +78,23 @@ std::string Animator::currentStateName() const {
 }
 
 // ---------------------------------------------------------------- parameters
+
+Value Animator::parameterValues() const {
+  Value::Map out;
+  if (!controller_) return out;
+  for (size_t i = 0; i < params_.size() && i < controller_->parameters.size(); ++i) {
+    const Param& p = params_[i];
+    Value v;
+    switch (p.type) {
+      case AnimatorParameterType::Float: v = p.value; break;
+      case AnimatorParameterType::Int: v = static_cast<int>(p.value); break;
+      case AnimatorParameterType::Bool:
+      case AnimatorParameterType::Trigger: v = p.value != 0; break;
+    }
+    out.emplace_back(controller_->parameters[i].name, std::move(v));
+  }
+  return out;
+}
 
 Animator::Param* Animator::FindParam(const std::string& name, AnimatorParameterType type, bool quiet) {
   if (!controller_) return nullptr;

@@ -22,6 +22,7 @@
 #include "platform/animation/skeleton_pose.h"
 #include "platform/animation/state_machine_behaviour.h"
 #include "platform/core/component.h"
+#include "platform/core/value.h"
 #include "platform/math/quat.h"
 
 namespace engine {
@@ -74,6 +75,9 @@ class Animator : public Behaviour {
   float GetFloat(const std::string& name) const;
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
+  // Every parameter by name: numbers for floats and ints, true or false for
+  // bools and triggers (read back as `parameters.NAME`).
+  Value parameterValues() const;
 
   // ---- states ----
   void Play(const std::string& state, int layer = -1, float normalizedTime = 0);

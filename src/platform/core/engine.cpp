@@ -1,11 +1,13 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/assets/assets.h"
 #include "platform/core/game_object.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/log.h"
+#include "platform/core/network_activity.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_builder.h"
 #include "platform/core/scene_manager.h"
@@ -59,8 +61,7 @@ Engine::~Engine() {
   for (auto& s : sequences_) s->DestroyCoro();
   sequences_.clear();
   scenes_.reset();
-  moduleOrder_.clear();
-  modules_.clear();
+  for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) it->reset();
   prefs_.reset();  // writes what is pending
   g_current = nullptr;
 }
@@ -90,17 +91,12 @@ void Engine::Step(double realDt) {
   ForEachModule([&](EngineModule* m) { m->BeginFrame(); });
   RunStarts();
 
-  while (fixedTime_ + fixedDeltaTime_ <= time_ + 1e-9) {
-    fixedTime_ += fixedDeltaTime_;
-    inPhysicsStep_ = true;
-    RunList(physicsList_, &Component::OnPhysicsStep);
-    ForEachModule([&](EngineModule* m) { m->PhysicsStep(fixedDeltaTime_); });
-    inPhysicsStep_ = false;
-  }
+  RunPhysicsSteps();
 
   RunList(frameList_, &Component::OnFrame);
   ForEachModule([&](EngineModule* m) { m->Frame(deltaTime_); });
   RunSequences();
+  ForEachModule([&](EngineModule* m) { m->AfterSequences(deltaTime_); });
   RunList(lateList_, &Component::OnLateFrame);
   ForEachModule([&](EngineModule* m) { m->LateFrame(); });
 
@@ -111,6 +107,33 @@ void Engine::Step(double realDt) {
   prefs_->EndFrame();
   inFrame_ = false;
   if (needsCompact_) Compact();
+}
+
+void Engine::RunPhysicsSteps() {
+  for (int steps = 0; fixedTime_ + fixedDeltaTime_ <= time_ + 1e-9; ++steps) {
+    double next = fixedTime_ + fixedDeltaTime_;
+    // At the cap, or where a step no longer moves a clock this large: drop
+    // the whole steps still owed and keep the part of one that is not.
+    if (steps == kMaxPhysicsStepsPerFrame || next == fixedTime_) {
+      double partial = std::fmod(time_ - fixedTime_, static_cast<double>(fixedDeltaTime_));
+      fixedTime_ = std::isfinite(partial) ? time_ - partial : time_;
+      break;
+    }
+    fixedTime_ = next;
+    inPhysicsStep_ = true;
+    RunList(physicsList_, &Component::OnPhysicsStep);
+    ForEachModule([&](EngineModule* m) { m->PhysicsStep(fixedDeltaTime_); });
+    inPhysicsStep_ = false;
+  }
+}
+
+int Engine::pendingNetworkRequests() const { return network_ ? network_->requestsPending() : 0; }
+
+std::vector<EngineModule*> Engine::modules() const {
+  std::vector<EngineModule*> out;
+  for (const auto& m : modules_)
+    if (m) out.push_back(m.get());
+  return out;
 }
 
 void Engine::ProcessDeferred() {

@@ -4,21 +4,32 @@
 // preferences store, input and the device layer.
 //
 // One Engine exists at a time (Engine::Current()). The desktop frontend, the
-// headless runner and the tests all drive it through Step(realDt):
-//   advance time (real by dt, game by dt * time scale); the modules' start
-//   of frame (finished downloads are handed over); start what has not
-//   started; the physics steps the accumulator owes (fixed step 0.02 s of
-//   game time), each: physics-step callbacks, then the modules' step
-//   (simulation, trigger and collision callbacks); frame callbacks; timed
-//   sequences; late-frame callbacks; deferred destroys; scene loads that
-//   completed; the preferences store's end of frame.
+// headless runner and the tests all drive it through Step(realDt), a finite
+// delta of zero or more seconds:
+//   1. advance time (real by dt, game by dt * time scale), then the modules'
+//      BeginFrame (finished downloads are handed over)
+//   2. start what has not started
+//   3. the physics steps the accumulator owes (fixed step 0.02 s of game
+//      time), at most kMaxPhysicsStepsPerFrame of them; each: physics-step
+//      callbacks, then the modules' PhysicsStep (the simulation with its
+//      trigger and collision callbacks)
+//   4. frame callbacks, then the modules' Frame
+//   5. timed sequences, then the modules' AfterSequences
+//   6. late-frame callbacks, then the modules' LateFrame
+//   7. deferred destroys; scene loads that completed; the preferences
+//      store's end of frame
+// Whole steps beyond the cap are dropped, not carried over: the fixed clock
+// jumps to within one step of game time, so a long frame slows physics for
+// that frame instead of making the next frames longer still. The part of a
+// step that is not yet owed carries over as always.
+// Within each phase the modules run in the order of ModuleOrder below.
 // An exception escaping any callback is logged and the loop goes on.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -35,6 +46,7 @@ class PrefsStore;
 class VirtualInput;
 class Device;
 class Assets;
+class NetworkActivity;
 struct SequenceState;
 
 struct EngineConfig {
@@ -55,11 +67,66 @@ class EngineModule {
   virtual void PhysicsStep(float dt) {}
   // After the frame callbacks, before timed sequences.
   virtual void Frame(float dt) {}
+  // After the timed sequences, before the late-frame callbacks (cutscene
+  // directors advance here).
+  virtual void AfterSequences(float dt) {}
   // After the late-frame callbacks, before deferred destroys.
   virtual void LateFrame() {}
   // A component is about to be deleted.
   virtual void ComponentDestroyed(Component* c) {}
 };
+
+class PhysicsWorld;
+class AnimationSystem;
+class NavigationWorld;
+class Tweens;
+class ParticleSystems;
+class AudioSystem;
+class TimelineSystem;
+class CameraSystem;
+class HttpClient;
+class Services;
+
+template <class... M>
+struct ModuleList {};
+
+// The modules in the order they run within each phase of a frame (and are
+// torn down in reverse). A module needs its place here: Module<T>() does not
+// compile for a type that is not listed.
+//   PhysicsWorld     physics steps: the simulation, trigger and collision callbacks
+//   AnimationSystem  frame: state machines and root motion, first, so that what
+//                    follows sees this frame's poses
+//   NavigationWorld  frame: crowd agents, after root motion has spoken
+//   Tweens           frame: transform and value tweens
+//   TimelineSystem   after sequences: cutscene directors
+//   CameraSystem     physics steps (after the simulation) for brains on a
+//                    fixed update; late frame for the others, after every
+//                    late-frame callback has moved what they follow
+//   ParticleSystems  frame: after everything that moves an emitter
+//   AudioSystem      frame: last, so a sound started by any of the above plays
+//                    from this frame on
+//   HttpClient       begin frame: finished requests go to their callbacks
+//   Services         begin frame: the analytics SDK's continuation, toasts;
+//                    late frame: the analytics event log is written
+using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, TimelineSystem, CameraSystem,
+                               ParticleSystems, AudioSystem, HttpClient, Services>;
+
+template <class M, class... L>
+constexpr int ModuleRankIn(ModuleList<L...>) {
+  int rank = -1, i = 0;
+  ((std::is_same_v<M, L> ? rank = i++ : i++), ...);
+  return rank;
+}
+template <class M>
+inline constexpr int kModuleRank = ModuleRankIn<M>(ModuleOrder{});
+template <class... L>
+constexpr size_t ModuleCount(ModuleList<L...>) {
+  return sizeof...(L);
+}
+inline constexpr size_t kModuleCount = ModuleCount(ModuleOrder{});
+
+// Enough for any frame the desktop lets through (it clamps a frame to 0.1 s).
+inline constexpr int kMaxPhysicsStepsPerFrame = 8;
 
 class Engine {
  public:
@@ -113,19 +180,24 @@ class Engine {
 
   template <class M>
   M& Module() {
-    auto it = modules_.find(std::type_index(typeid(M)));
-    if (it != modules_.end()) return static_cast<M&>(*it->second);
-    auto m = std::make_unique<M>();
-    M& ref = *m;
-    modules_.emplace(std::type_index(typeid(M)), std::move(m));
-    moduleOrder_.push_back(&ref);
-    return ref;
+    static_assert(kModuleRank<M> >= 0, "give the module its place in ModuleOrder (engine.h)");
+    std::unique_ptr<EngineModule>& slot = modules_[kModuleRank<M>];
+    if (!slot) slot = std::make_unique<M>();
+    return static_cast<M&>(*slot);
   }
   template <class M>
   M* FindModule() {
-    auto it = modules_.find(std::type_index(typeid(M)));
-    return it == modules_.end() ? nullptr : static_cast<M*>(it->second.get());
+    static_assert(kModuleRank<M> >= 0, "give the module its place in ModuleOrder (engine.h)");
+    return static_cast<M*>(modules_[kModuleRank<M>].get());
   }
+  // The modules that exist, in the order they run.
+  std::vector<EngineModule*> modules() const;
+
+  // ---- network ----
+  // The services layer registers what it has in flight (null to leave);
+  // the engine does not own it.
+  void setNetworkActivity(const NetworkActivity* n) { network_ = n; }
+  int pendingNetworkRequests() const;
 
   // ---- sequences ----
   SequenceId StartSequence(Behaviour* owner, Sequence s);
@@ -156,15 +228,15 @@ class Engine {
   friend struct NextFrame;
   friend struct WaitUntil;
 
-  // By index: a module's callback may bring up another module (the first
-  // sound played starts the audio system), which grows the list.
+  // A module's callback may bring up another module (the first sound played
+  // starts the audio system): one with a later place runs in this phase
+  // already, one with an earlier place from the next.
   template <class F>
   void ForEachModule(F f) {
-    for (size_t i = 0; i < moduleOrder_.size(); ++i) {
-      EngineModule* m = moduleOrder_[i];
-      Safe([&] { f(m); });
-    }
+    for (auto& m : modules_)
+      if (m) Safe([&] { f(m.get()); });
   }
+  void RunPhysicsSteps();
   void RunStarts();
   void RunList(std::vector<Component*>& list, void (Component::*fn)());
   void RunSequences();
@@ -178,8 +250,8 @@ class Engine {
   std::unique_ptr<VirtualInput> input_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<Assets> assets_;
-  std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
-  std::vector<EngineModule*> moduleOrder_;
+  std::array<std::unique_ptr<EngineModule>, kModuleCount> modules_;
+  const NetworkActivity* network_ = nullptr;
 
   float deltaTime_ = 0;
   float unscaledDeltaTime_ = 0;

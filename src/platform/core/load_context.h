@@ -47,6 +47,14 @@ class LoadContext {
   std::vector<std::string> location_;
 };
 
+// "[i]", the location part of an array element.
+inline std::string IndexPart(size_t i) {
+  std::string out(1, '[');  // appended, not prepended: gcc 12 warns wrongly about "[" + std::string
+  out += std::to_string(i);
+  out += ']';
+  return out;
+}
+
 class LocationScope {
  public:
   LocationScope(LoadContext& c, std::string part) : c_(c) { c_.Push(std::move(part)); }

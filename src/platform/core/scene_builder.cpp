@@ -1,6 +1,7 @@
 #include "platform/core/scene_builder.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -16,7 +17,7 @@ namespace {
 
 void CheckKeys(LoadContext& c, const Value& map, std::initializer_list<const char*> allowed, const char* what) {
   for (const auto& [k, v] : map.asMap())
-    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
+    if (std::none_of(allowed.begin(), allowed.end(), [&key = k](const char* a) { return key == a; }))
       c.Fail(std::string("unknown ") + what + " key \"" + k + "\"");
 }
 
@@ -61,8 +62,12 @@ std::shared_ptr<Asset> SceneBuilder::LoadAsset(const Value& v, const TypeInfo* w
   if (v.isAsset()) return v.asAsset();
   if (const Value* path = v.find("asset")) {
     if (!path->isString()) Fail("invalid asset " + v.ToString());
+    std::string p = path->asString();
+    // "./x" is beside the scene file, so a test fixture can carry its own assets.
+    if (p.rfind("./", 0) == 0)
+      p = std::filesystem::absolute(std::filesystem::path(prefix_)).parent_path().string() + p.substr(1);
     try {
-      return engine_.assets().Load(path->asString(), want);
+      return engine_.assets().Load(p, want);
     } catch (const LoadError& e) {
       Fail(std::string("asset: ") + e.what());
     }
@@ -291,7 +296,7 @@ void Codec<HookList>::Read(HookList& out, const Value& v, LoadContext& c) {
   if (!v.isArray()) c.Fail("invalid hook list " + v.ToString() + " (expected an array of calls)");
   size_t index = 0;
   for (const Value& call : v.asArray()) {
-    LocationScope at(c, "[" + std::to_string(index++) + "]");
+    LocationScope at(c, IndexPart(index++));
     if (!call.isMap()) c.Fail("invalid call " + call.ToString());
     for (const auto& [k, x] : call.asMap())
       if (k != "target" && k != "component" && k != "method" && k != "arg") c.Fail("unknown call key \"" + k + "\"");

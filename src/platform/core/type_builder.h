@@ -278,7 +278,7 @@ struct Codec<std::vector<T>> {
     out.clear();
     out.resize(a.size());  // sized before reading: deferred references point into it
     for (size_t i = 0; i < a.size(); ++i) {
-      LocationScope at(c, "[" + std::to_string(i) + "]");
+      LocationScope at(c, IndexPart(i));
       Codec<T>::Read(out[i], a[i], c);
     }
   }
@@ -396,6 +396,25 @@ class TypeBuilder {
     return *this;
   }
 
+  // Runtime state read back through a getter (for scenarios); scene data
+  // and copies leave it alone.
+  template <class C, class G>
+  TypeBuilder& ReadOnly(const char* name, G (C::*getter)() const) {
+    using M = std::decay_t<G>;
+    FieldInfo f;
+    f.name = name;
+    f.readOnly = true;
+    f.read = [](void*, const Value&, LoadContext&) {};
+    f.write = [getter](const void* self) {
+      if constexpr (std::is_same_v<M, Value>)
+        return (static_cast<const T*>(self)->*getter)();
+      else
+        return Codec<M>::Write((static_cast<const T*>(self)->*getter)());
+    };
+    Replace(std::move(f));
+    return *this;
+  }
+
   // Marks the field just added as Euler angles.
   TypeBuilder& Angles() {
     info_.fields.back().angles = true;
@@ -472,6 +491,22 @@ struct TypeAccess {
   static void Describe(TypeBuilder<T>& b) {
     T::Describe(b);
   }
+
+  // Every component reads back `enabled`; only behaviours can be switched.
+  static void AddEnabledField(TypeInfo& t) {
+    FieldInfo f;
+    f.name = "enabled";
+    f.read = [](void* self, const Value& v, LoadContext& c) {
+      auto* comp = static_cast<Component*>(self);
+      if (!v.isBool()) c.Fail("invalid value " + v.ToString() + " (expected true or false)");
+      if (v.asBool() == comp->enabled()) return;
+      const TypeInfo* type = comp->type();
+      if (!type || !type->isBehaviour) c.Fail("\"enabled\" on a component that cannot be disabled");
+      comp->SetEnabledInternal(v.asBool());
+    };
+    f.write = [](const void* self) { return Value(static_cast<const Component*>(self)->enabled()); };
+    t.fields.push_back(std::move(f));
+  }
 };
 
 namespace detail {
@@ -510,6 +545,8 @@ TypeInfo* Build() {
     if constexpr (!std::is_void_v<B>) {
       t->base = TypeOf<B>();
       InheritFrom<T, B>(*t, t->base);
+    } else {
+      TypeAccess::AddEnabledField(*t);
     }
   } else if constexpr (std::is_same_v<T, GameObject>) {
     t->fromObject = [](Object* o) -> void* { return static_cast<GameObject*>(o); };

@@ -30,6 +30,7 @@ struct FieldInfo {
   std::function<void(void* self, const Value& v, LoadContext& ctx)> read;
   std::function<Value(const void* self)> write;
   bool angles = false;  // Euler angles: scenarios compare them modulo 360
+  bool readOnly = false;  // runtime state read back: scene data and copies leave it alone, `set` refuses it
 };
 
 struct OpInfo {

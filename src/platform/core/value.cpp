@@ -58,7 +58,12 @@ static void Write(std::string& out, const Value& v) {
     }
     case Value::Kind::Object: {
       Object* o = ObjectDB::Resolve(v.asObject());
-      out += o ? "@" + o->DisplayName() : std::string("null");
+      if (o) {
+        out += '@';
+        out += o->DisplayName();
+      } else {
+        out += "null";
+      }
       break;
     }
     case Value::Kind::Asset: out += v.asAsset() ? "<asset>" : "null"; break;

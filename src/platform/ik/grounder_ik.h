@@ -1,7 +1,7 @@
 #pragma once
-// Foot-grounding IK of a character rig, as a model: its weight says how
-// much the feet are planted (1) or free (0). The solver comes with the
-// character IK work; characters already drive the weight.
+// Foot-grounding IK of a character rig, as state: its weight says how much
+// the feet are planted (1) or free (0); characters drive it from their
+// grounded state and cutscenes switch it off.
 
 #include "platform/core/component.h"
 

@@ -109,7 +109,7 @@ class Reader {
     return true;
   }
   bool I32(int32_t* v) {
-    uint64_t x;
+    uint64_t x = 0;
     if (!Le(4, &x)) return false;
     *v = static_cast<int32_t>(static_cast<uint32_t>(x));
     return true;
@@ -123,7 +123,7 @@ class Reader {
   bool Lps(std::string* out) {
     uint32_t len = 0;
     for (int i = 0;; ++i) {
-      uint8_t b;
+      uint8_t b = 0;
       if (!U8(&b)) return false;
       if (i == 4 && b > 0x07) return Fail("string length does not fit 31 bits");
       len |= uint32_t(b & 0x7F) << (7 * i);
@@ -149,7 +149,7 @@ class Reader {
     auto t = static_cast<PrimitiveType>(type);
     if (!IsMemberPrimitive(type)) return Fail("primitive type " + std::to_string(type) + " is not valid here");
     if (size_t n = FixedSize(t)) {
-      uint64_t bits;
+      uint64_t bits = 0;
       if (!Le(n, &bits)) return false;
       if (t == PrimitiveType::Boolean) bits = bits != 0;
       *v = Value::Fixed(t, bits);
@@ -179,7 +179,7 @@ class Reader {
   }
 
   bool TypeKind(BinaryType* kind) {
-    uint8_t b;
+    uint8_t b = 0;
     if (!U8(&b)) return false;
     if (b > static_cast<uint8_t>(BinaryType::PrimitiveArray)) return Fail("unknown member type kind " + std::to_string(b));
     *kind = static_cast<BinaryType>(b);
@@ -190,7 +190,7 @@ class Reader {
     switch (t->kind) {
       case BinaryType::Primitive:
       case BinaryType::PrimitiveArray: {
-        uint8_t p;
+        uint8_t p = 0;
         if (!U8(&p)) return false;
         if (!IsMemberPrimitive(p)) return Fail("primitive type " + std::to_string(p) + " is not valid here");
         t->primitive = static_cast<PrimitiveType>(p);
@@ -319,8 +319,8 @@ class Reader {
       case kSystemClassWithMembersAndTypes:
       case kClassWithMembersAndTypes: return ClassRecord(tag, index);
       case kBinaryArray: {
-        int32_t id, rank;
-        uint8_t shape;
+        int32_t id = 0, rank = 0;
+        uint8_t shape = 0;
         if (!I32(&id) || !U8(&shape)) return false;
         if (shape > kRectangularOffset) return Fail("unknown array shape " + std::to_string(shape));
         if (!Count(&rank, "array rank")) return false;
@@ -345,7 +345,7 @@ class Reader {
         if (!I32(&id) || !Count(&length, "array length")) return false;
         TypeRef element;
         if (tag == kArraySinglePrimitive) {
-          uint8_t p;
+          uint8_t p = 0;
           if (!U8(&p)) return false;
           if (!IsMemberPrimitive(p)) return Fail("primitive type " + std::to_string(p) + " is not valid here");
           element = TypeRef::Of(static_cast<PrimitiveType>(p));
@@ -418,7 +418,7 @@ class Reader {
           if (!o.isArray) return Fail("a run of nulls among class members");
           int32_t count;
           if (tag == kObjectNullMultiple256) {
-            uint8_t c;
+            uint8_t c = 0;
             if (!U8(&c)) return false;
             count = c;
           } else if (!Count(&count, "null count")) {
@@ -443,7 +443,7 @@ class Reader {
           break;
         }
         case kMemberPrimitiveTyped: {
-          uint8_t p;
+          uint8_t p = 0;
           Value v;
           if (!U8(&p) || !Primitive(p, &v)) return false;
           o.values[slot] = std::move(v);

@@ -1,88 +1,24 @@
 #include "platform/persist/prefs_codec.h"
 
-#include <array>
+#include <zlib.h>
+
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 namespace engine::prefs_codec {
 
 namespace {
+
+using json = nlohmann::json;
 
 constexpr std::string_view kHead = "{\n  \"format\": \"rickshaw-prefs\",\n  \"version\": 1,\n  \"generation\": ";
 constexpr std::string_view kTrailerStart = "\"crc32\": \"";
 constexpr size_t kTrailerSize = kTrailerStart.size() + 8 + 4;  // hex digits, then "\n}\n
 constexpr char kHex[] = "0123456789abcdef";
 
-// Eight tables, so the checksum takes eight bytes a step (it is the largest
-// cost of a write after the formatting).
-using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
-constexpr CrcTables MakeCrcTables() {
-  CrcTables t{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[0][i] = c;
-  }
-  for (uint32_t i = 0; i < 256; ++i)
-    for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-  return t;
-}
-constexpr CrcTables kCrc = MakeCrcTables();
-
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    uint32_t cp;
-    if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
-    else return false;
-    if (i + len > n) return false;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF would not survive
-    // a JSON reader unchanged.
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
-void AppendJsonString(std::string* out, std::string_view s) {
-  out->push_back('"');
-  size_t run = 0;  // copy unescaped stretches in one go
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out->append(s.data() + run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"': out->append("\\\""); break;
-      case '\\': out->append("\\\\"); break;
-      case '\n': out->append("\\n"); break;
-      case '\t': out->append("\\t"); break;
-      case '\r': out->append("\\r"); break;
-      default: {
-        char esc[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-        out->append(esc, sizeof esc);
-      }
-    }
-  }
-  out->append(s.data() + run, s.size() - run);
-  out->push_back('"');
-}
+// ---------------------------------------------------------------- writing
 
 void AppendHex(std::string* out, std::string_view s) {
   out->push_back('"');
@@ -100,6 +36,29 @@ bool NeedsNoEscape(std::string_view s) {
   return bad == 0;
 }
 
+// The library's escaping, except that the format has always spelled
+// backspace and form feed as \u0008 and \u000c; false for text that is not
+// UTF-8 (which JSON cannot carry).
+bool AppendEscaped(std::string* out, std::string_view s) {
+  std::string quoted;
+  try {
+    quoted = json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::strict);
+  } catch (const json::type_error&) {
+    return false;
+  }
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] != '\\') {
+      out->push_back(quoted[i]);
+      continue;
+    }
+    char e = quoted[++i];  // every backslash the library writes starts an escape
+    if (e == 'b') out->append("\\u0008");
+    else if (e == 'f') out->append("\\u000c");
+    else out->push_back('\\'), out->push_back(e);
+  }
+  return true;
+}
+
 // Text that JSON cannot carry byte for byte goes out as hex under a "_hex" name.
 void AppendField(std::string* out, std::string_view name, std::string_view s) {
   out->push_back('"');
@@ -108,15 +67,18 @@ void AppendField(std::string* out, std::string_view name, std::string_view s) {
     out->append("\": \"");
     out->append(s);
     out->push_back('"');
-  } else if (IsValidUtf8(s)) {
-    out->append("\": ");
-    AppendJsonString(out, s);
-  } else {
-    out->append("_hex\": ");
-    AppendHex(out, s);
+    return;
   }
+  size_t mark = out->size();
+  out->append("\": ");
+  if (AppendEscaped(out, s)) return;
+  out->resize(mark);
+  out->append("_hex\": ");
+  AppendHex(out, s);
 }
 
+// Floats in their shortest exact form as float, not as the double the
+// library would print.
 template <typename T>
 void AppendNumber(std::string* out, T v) {
   char buf[32];
@@ -124,116 +86,84 @@ void AppendNumber(std::string* out, T v) {
   out->append(buf, r.ptr);
 }
 
-// A strict reader for exactly the layout Encode writes, whitespace aside.
-class Parser {
+// ---------------------------------------------------------------- reading
+
+// A JSON scalar as the format needs it: numbers keep enough to be read as
+// a float exactly (the library would round a float's text through double).
+struct Scalar {
+  enum Kind { None, String, Signed, Unsigned, Float, Container } kind = None;
+  std::string text;  // String; Float: the number as written
+  int64_t i = 0;
+  uint64_t u = 0;
+};
+struct Field {
+  std::string name;
+  Scalar value;
+};
+
+// Collects the document's two levels (the top object's fields and the
+// fields of each entry) and refuses anything nested deeper or elsewhere.
+class Collector : public nlohmann::json_sax<json> {
  public:
-  explicit Parser(std::string_view s) : s_(s) {}
+  std::vector<Field> top;
+  std::vector<std::vector<Field>> entries;
+  std::string error;
 
-  bool Expect(char c) {
-    SkipSpace();
-    if (p_ < s_.size() && s_[p_] == c) {
-      ++p_;
-      return true;
-    }
-    return false;
-  }
-  bool Peek(char c) {
-    SkipSpace();
-    return p_ < s_.size() && s_[p_] == c;
-  }
-  bool AtEnd() {
-    SkipSpace();
-    return p_ == s_.size();
-  }
-
-  bool String(std::string* out) {
-    SkipSpace();
-    if (p_ >= s_.size() || s_[p_] != '"') return false;
-    ++p_;
-    out->clear();
-    while (p_ < s_.size()) {
-      char c = s_[p_++];
-      if (c == '"') return true;
-      if (static_cast<unsigned char>(c) < 0x20) return false;
-      if (c != '\\') {
-        out->push_back(c);
-        continue;
-      }
-      if (p_ >= s_.size()) return false;
-      char e = s_[p_++];
-      switch (e) {
-        case '"': out->push_back('"'); break;
-        case '\\': out->push_back('\\'); break;
-        case '/': out->push_back('/'); break;
-        case 'b': out->push_back('\b'); break;
-        case 'f': out->push_back('\f'); break;
-        case 'n': out->push_back('\n'); break;
-        case 'r': out->push_back('\r'); break;
-        case 't': out->push_back('\t'); break;
-        case 'u': {
-          uint32_t cp;
-          if (!Hex4(&cp)) return false;
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            uint32_t lo;
-            if (p_ + 2 > s_.size() || s_[p_] != '\\' || s_[p_ + 1] != 'u') return false;
-            p_ += 2;
-            if (!Hex4(&lo) || lo < 0xDC00 || lo > 0xDFFF) return false;
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            return false;
-          }
-          AppendUtf8(out, cp);
-          break;
-        }
-        default: return false;
-      }
-    }
-    return false;
-  }
-
-  bool Number(std::string_view* out) {
-    SkipSpace();
-    size_t start = p_;
-    while (p_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[p_])) || s_[p_] == '-' || s_[p_] == '+' ||
-                              s_[p_] == '.' || s_[p_] == 'e' || s_[p_] == 'E'))
-      ++p_;
-    *out = s_.substr(start, p_ - start);
-    return p_ > start;
-  }
-
-  bool Key(std::string* name) { return String(name) && Expect(':'); }
-
- private:
-  void SkipSpace() {
-    while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\n' || s_[p_] == '\t' || s_[p_] == '\r')) ++p_;
-  }
-  bool Hex4(uint32_t* out) {
-    if (p_ + 4 > s_.size()) return false;
-    auto r = std::from_chars(s_.data() + p_, s_.data() + p_ + 4, *out, 16);
-    if (r.ec != std::errc() || r.ptr != s_.data() + p_ + 4) return false;
-    p_ += 4;
+  bool null() override { return Put({}); }
+  bool boolean(bool) override { return Put({}); }
+  bool number_integer(number_integer_t v) override { return Put({Scalar::Signed, {}, v, 0}); }
+  bool number_unsigned(number_unsigned_t v) override { return Put({Scalar::Unsigned, {}, 0, v}); }
+  bool number_float(number_float_t, const string_t& s) override { return Put({Scalar::Float, s, 0, 0}); }
+  bool string(string_t& s) override { return Put({Scalar::String, std::move(s), 0, 0}); }
+  bool binary(binary_t&) override { return Bad(); }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
     return true;
   }
-  static void AppendUtf8(std::string* out, uint32_t cp) {
-    if (cp < 0x80) {
-      out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  bool start_object(std::size_t) override {
+    if (depth_ == 0 || (depth_ == 2 && inEntries_)) {
+      if (depth_ == 2) entries.emplace_back();
+      ++depth_;
+      return true;
     }
+    return Bad();
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (depth_ != 1 || key_ != "entries" || sawEntries_) return Bad();
+    top.push_back({key_, {Scalar::Container, {}, 0, 0}});
+    sawEntries_ = inEntries_ = true;
+    ++depth_;
+    return true;
+  }
+  bool end_array() override {
+    inEntries_ = false;
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    error = e.what();
+    return false;
   }
 
-  std::string_view s_;
-  size_t p_ = 0;
+ private:
+  bool Bad() {
+    error = "bad layout (nested where the format has no nesting)";
+    return false;
+  }
+  bool Put(Scalar v) {
+    if (depth_ == 1) top.push_back({std::move(key_), std::move(v)});
+    else if (depth_ == 3) entries.back().push_back({std::move(key_), std::move(v)});
+    else return Bad();
+    return true;
+  }
+  int depth_ = 0;
+  bool inEntries_ = false;
+  bool sawEntries_ = false;
+  std::string key_;
 };
 
 template <typename T>
@@ -260,44 +190,58 @@ bool Fail(std::string* whyNot, std::string text) {
   return false;
 }
 
-bool DecodeEntry(Parser& in, Values* values, std::string* whyNot) {
-  std::string name, key, text;
-  if (!in.Expect('{') || !in.Key(&name)) return Fail(whyNot, "entry without a key");
-  if (name == "key") {
-    if (!in.String(&key)) return Fail(whyNot, "bad key text");
-  } else if (name == "key_hex") {
-    if (!in.String(&text) || !FromHex(text, &key)) return Fail(whyNot, "bad key_hex");
-  } else {
-    return Fail(whyNot, "entry starts with \"" + name + "\" instead of its key");
+bool AsFloat(const Scalar& v, float* out) {
+  switch (v.kind) {
+    case Scalar::Float: return ParseWhole(v.text, out);
+    // Whole numbers convert with one rounding, as their text would; the
+    // library reads "-0" as the integer 0, and only "-0" reaches here as 0.
+    case Scalar::Unsigned: *out = static_cast<float>(v.u); return true;
+    case Scalar::Signed: *out = v.i == 0 ? -0.0f : static_cast<float>(v.i); return true;
+    default: return false;
   }
-  if (!in.Expect(',') || !in.Key(&name)) return Fail(whyNot, "entry without a value");
+}
+
+bool DecodeEntry(std::vector<Field>& fields, Values* values, std::string* whyNot) {
+  if (fields.empty()) return Fail(whyNot, "entry without a key");
+  std::string key, text;
+  const Field& k = fields[0];
+  if (k.name == "key") {
+    if (k.value.kind != Scalar::String) return Fail(whyNot, "bad key text");
+    key = k.value.text;
+  } else if (k.name == "key_hex") {
+    if (k.value.kind != Scalar::String || !FromHex(k.value.text, &key)) return Fail(whyNot, "bad key_hex");
+  } else {
+    return Fail(whyNot, "entry starts with \"" + k.name + "\" instead of its key");
+  }
+  if (fields.size() < 2) return Fail(whyNot, "entry without a value");
+  if (fields.size() > 2) return Fail(whyNot, "entry not closed");
+  Field& f = fields[1];
   Entry entry;
-  std::string_view number;
-  if (name == "int") {
-    int32_t v;
-    if (!in.Number(&number) || !ParseWhole(number, &v)) return Fail(whyNot, "bad int value");
-    entry = v;
-  } else if (name == "float") {
+  if (f.name == "int") {
+    int64_t v = f.value.kind == Scalar::Signed ? f.value.i : static_cast<int64_t>(f.value.u);
+    bool whole = f.value.kind == Scalar::Signed || (f.value.kind == Scalar::Unsigned && f.value.u <= INT32_MAX);
+    if (!whole || v < INT32_MIN || v > INT32_MAX) return Fail(whyNot, "bad int value");
+    entry = static_cast<int32_t>(v);
+  } else if (f.name == "float") {
     float v;
-    if (!in.Number(&number) || !ParseWhole(number, &v)) return Fail(whyNot, "bad float value");
+    if (!AsFloat(f.value, &v)) return Fail(whyNot, "bad float value");
     entry = v;
-  } else if (name == "float_bits") {
+  } else if (f.name == "float_bits") {
     uint32_t bits;
-    if (!in.String(&text) || text.size() != 8 || !ParseWhole(text, &bits, 16)) return Fail(whyNot, "bad float_bits");
+    if (f.value.kind != Scalar::String || f.value.text.size() != 8 || !ParseWhole(f.value.text, &bits, 16))
+      return Fail(whyNot, "bad float_bits");
     float v;
     std::memcpy(&v, &bits, sizeof v);
     entry = v;
-  } else if (name == "string") {
-    if (!in.String(&text)) return Fail(whyNot, "bad string value");
-    entry = std::move(text);
-  } else if (name == "string_hex") {
-    std::string hex;
-    if (!in.String(&hex) || !FromHex(hex, &text)) return Fail(whyNot, "bad string_hex");
+  } else if (f.name == "string") {
+    if (f.value.kind != Scalar::String) return Fail(whyNot, "bad string value");
+    entry = std::move(f.value.text);
+  } else if (f.name == "string_hex") {
+    if (f.value.kind != Scalar::String || !FromHex(f.value.text, &text)) return Fail(whyNot, "bad string_hex");
     entry = std::move(text);
   } else {
-    return Fail(whyNot, "unknown value type \"" + name + "\"");
+    return Fail(whyNot, "unknown value type \"" + f.name + "\"");
   }
-  if (!in.Expect('}')) return Fail(whyNot, "entry not closed");
   if (!values->emplace(std::move(key), std::move(entry)).second) return Fail(whyNot, "key appears twice");
   return true;
 }
@@ -305,16 +249,8 @@ bool DecodeEntry(Parser& in, Values* values, std::string* whyNot) {
 }  // namespace
 
 uint32_t Crc32(std::string_view bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t n = bytes.size();
-  for (; n >= 8; n -= 8, p += 8) {
-    uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-    c = kCrc[7][lo & 0xFF] ^ kCrc[6][(lo >> 8) & 0xFF] ^ kCrc[5][(lo >> 16) & 0xFF] ^ kCrc[4][lo >> 24] ^
-        kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
-  }
-  for (; n > 0; --n, ++p) c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  auto crc = ::crc32_z(0L, Z_NULL, 0);
+  return static_cast<uint32_t>(::crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 void Encode(const Values& values, uint64_t generation, std::string* out) {
@@ -365,28 +301,26 @@ bool Decode(std::string_view bytes, Decoded* out, std::string* whyNot) {
   if (!ParseWhole(bytes.substr(bytes.size() - 12, 8), &stored, 16)) return Fail(whyNot, "the checksum is not hex");
   if (Crc32(body) != stored) return Fail(whyNot, "checksum mismatch (damaged)");
 
-  Parser in(bytes);
-  std::string name, text;
-  std::string_view number;
-  if (!in.Expect('{') || !in.Key(&name) || name != "format" || !in.String(&text) || text != "rickshaw-prefs")
-    return Fail(whyNot, "not a preferences file");
-  uint32_t version;
-  if (!in.Expect(',') || !in.Key(&name) || name != "version" || !in.Number(&number) || !ParseWhole(number, &version))
-    return Fail(whyNot, "no version");
-  if (version != 1) return Fail(whyNot, "unknown version " + std::to_string(version));
+  Collector doc;
+  if (!json::sax_parse(bytes.data(), bytes.data() + bytes.size(), &doc))
+    return Fail(whyNot, doc.error.empty() ? "not a preferences file" : "not JSON: " + doc.error);
+  const std::vector<Field>& top = doc.top;
+  auto at = [&](size_t i, std::string_view name, Scalar::Kind kind) -> const Scalar* {
+    return i < top.size() && top[i].name == name && top[i].value.kind == kind ? &top[i].value : nullptr;
+  };
+  const Scalar* format = at(0, "format", Scalar::String);
+  if (!format || format->text != "rickshaw-prefs") return Fail(whyNot, "not a preferences file");
+  const Scalar* version = at(1, "version", Scalar::Unsigned);
+  if (!version) return Fail(whyNot, "no version");
+  if (version->u != 1) return Fail(whyNot, "unknown version " + std::to_string(version->u));
   Decoded d;
-  if (!in.Expect(',') || !in.Key(&name) || name != "generation" || !in.Number(&number) ||
-      !ParseWhole(number, &d.generation))
-    return Fail(whyNot, "no generation");
-  if (!in.Expect(',') || !in.Key(&name) || name != "entries" || !in.Expect('[')) return Fail(whyNot, "no entries");
-  if (!in.Peek(']')) {
-    do {
-      if (!DecodeEntry(in, &d.values, whyNot)) return false;
-    } while (in.Expect(','));
-  }
-  if (!in.Expect(']') || !in.Expect(',') || !in.Key(&name) || name != "crc32" || !in.String(&text) ||
-      !in.Expect('}') || !in.AtEnd())
-    return Fail(whyNot, "bad layout after the entries");
+  const Scalar* generation = at(2, "generation", Scalar::Unsigned);
+  if (!generation) return Fail(whyNot, "no generation");
+  d.generation = generation->u;
+  if (!at(3, "entries", Scalar::Container)) return Fail(whyNot, "no entries");
+  if (top.size() != 5 || !at(4, "crc32", Scalar::String)) return Fail(whyNot, "bad layout after the entries");
+  for (auto& fields : doc.entries)
+    if (!DecodeEntry(fields, &d.values, whyNot)) return false;
   *out = std::move(d);
   return true;
 }

@@ -165,7 +165,22 @@ void Rigidbody::setIsKinematic(bool k) {
 void Rigidbody::setConstraints(RigidbodyConstraints c) {
   constraints_ = c;
   Changed();
+  // A frozen axis stops at once, whatever speed the body had along it.
+  setVelocity(velocity());
+  setAngularVelocity(angularVelocity());
 }
+
+namespace {
+// Frozen axes do not move: the solver's factors only scale impulses, so a
+// velocity set from code must lose its frozen parts too.
+Vec3 Unfrozen(Vec3 v, RigidbodyConstraints c, RigidbodyConstraints bx, RigidbodyConstraints by, RigidbodyConstraints bz) {
+  using C = RigidbodyConstraints;
+  if ((c & bx) != C::None) v.x = 0;
+  if ((c & by) != C::None) v.y = 0;
+  if ((c & bz) != C::None) v.z = 0;
+  return v;
+}
+}  // namespace
 void Rigidbody::setCenterOfMass(Vec3 c) {
   centerOfMass_ = c;
   Changed();
@@ -177,6 +192,8 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(Vec3 v) {
+  using C = RigidbodyConstraints;
+  v = Unfrozen(v, constraints_, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ);
   pendingVelocity_ = v;
   if (btRigidBody* rb = bullet::BodyOf(*this)) {
     if (rb->isKinematicObject()) return;
@@ -191,6 +208,8 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
+  using C = RigidbodyConstraints;
+  w = Unfrozen(w, constraints_, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
   pendingAngularVelocity_ = w;
   if (btRigidBody* rb = bullet::BodyOf(*this)) {
     if (rb->isKinematicObject()) return;

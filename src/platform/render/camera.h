@@ -9,6 +9,10 @@
 
 namespace engine {
 
+// Skybox: the frontend draws a sky from the background colour (its zenith)
+// and the sun; SolidColor: the plain background colour.
+enum class CameraClearFlags { Skybox, SolidColor };
+
 class Camera final : public Behaviour {
  public:
   RK_COMPONENT(Camera, Behaviour)
@@ -19,6 +23,7 @@ class Camera final : public Behaviour {
   float depth = 0;
   LayerMask cullingMask = LayerMask::Everything();  // layers drawn
   Color backgroundColor{0.45f, 0.62f, 0.8f, 1};
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
 
   // The camera the frontend uses: enabled, active, highest depth.
   static Camera* Main();

@@ -8,6 +8,7 @@
 // bounds.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/assets/asset.h"
@@ -27,6 +28,9 @@ class MeshRenderer final : public Behaviour {
   std::shared_ptr<Model> model;
   std::string node;          // empty: the whole model; else that node, placed at the object
   std::string materialSlot;  // the model material that `material` replaces
+  // Nodes of the model left out with what hangs below them (parts that
+  // other objects draw and move, such as wheels).
+  std::vector<std::string> hiddenNodes;
   bool castShadows = true;
   bool receiveShadows = true;
 

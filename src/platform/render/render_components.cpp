@@ -7,6 +7,7 @@
 
 RK_ENUM(engine::PrimitiveMesh, {{"None", 0}, {"Box", 1}, {"Cylinder", 2}, {"Plane", 3}, {"Capsule", 4}, {"Sphere", 5}, {"Quad", 6}})
 
+RK_ENUM(engine::CameraClearFlags, {{"Skybox", 0}, {"SolidColor", 1}})
 RK_ENUM(engine::LineAlignment, {{"View", 0}, {"TransformZ", 1}})
 RK_ENUM(engine::ShadowCastingMode, {{"Off", 0}, {"On", 1}, {"TwoSided", 2}, {"ShadowsOnly", 3}})
 
@@ -23,6 +24,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
       .Field("model", &MeshRenderer::model)
       .Field("node", &MeshRenderer::node)
       .Field("materialSlot", &MeshRenderer::materialSlot)
+      .Field("hiddenNodes", &MeshRenderer::hiddenNodes)
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("receiveShadows", &MeshRenderer::receiveShadows);
 }
@@ -33,7 +35,8 @@ void Camera::Describe(TypeBuilder<Camera>& b) {
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("depth", &Camera::depth)
       .Field("cullingMask", &Camera::cullingMask)
-      .Field("backgroundColor", &Camera::backgroundColor);
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("clearFlags", &Camera::clearFlags);
 }
 
 int MeshRenderer::nodeIndex() const { return model && !node.empty() ? model->FindNode(node) : -1; }

@@ -30,7 +30,13 @@ Services& Services::Get() {
   return *s;
 }
 
+Services::~Services() {
+  if (Engine* e = Engine::CurrentOrNull()) e->setNetworkActivity(nullptr);
+}
+
 HttpClient& Services::http() { return *http_; }
+
+int Services::requestsPending() const { return http_ ? static_cast<int>(http_->pending()) : 0; }
 
 void Services::Init(Engine& e, const ServicesOptions& options) {
   started_ = true;
@@ -43,6 +49,7 @@ void Services::Init(Engine& e, const ServicesOptions& options) {
 
   http_ = &e.Module<HttpClient>();
   http_->Configure(config_.httpTimeoutSeconds, !online_);
+  e.setNetworkActivity(this);
   analytics_.Open(e.config().dataDir);
 
   auto survivor = [&](const char* name) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/network_activity.h"
 #include "platform/core/ref.h"
 #include "platform/services/analytics_sdk.h"
 #include "platform/services/services_config.h"
@@ -31,8 +32,9 @@ struct ServicesOptions {
   bool offline = false;  // --offline: no request leaves the machine
 };
 
-class Services : public EngineModule {
+class Services : public EngineModule, public NetworkActivity {
  public:
+  ~Services() override;
   static Services& Start(Engine& e, const ServicesOptions& options = {});
   static Services* Find();
   static Services& Get();
@@ -61,6 +63,8 @@ class Services : public EngineModule {
 
   void BeginFrame() override;
   void LateFrame() override;
+  // What `network-idle` waits for: the HTTP requests not yet handed over.
+  int requestsPending() const override;
 
  private:
   void Init(Engine& e, const ServicesOptions& options);

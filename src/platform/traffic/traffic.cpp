@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -125,11 +126,59 @@ Vec3 TrafficLane::DirectionAt(float s) const {
   return d.SqrMagnitude() > 1e-8f ? d.Normalized() : (points.back() - points.front()).Normalized();
 }
 
+// ---------------------------------------------------------------- lane order
+
+TrafficLane::~TrafficLane() {
+  // Cars still on it drive nowhere (their lane reads as gone); none may point here.
+  for (TrafficCar* c = rear_; c;) {
+    TrafficCar* next = c->ahead_;
+    c->linked_ = nullptr;
+    c->ahead_ = c->behind_ = nullptr;
+    c = next;
+  }
+}
+
+TrafficCar::~TrafficCar() { Unlink(); }
+
+void TrafficCar::Unlink() {
+  if (ahead_)
+    ahead_->behind_ = behind_;
+  else if (linked_)
+    linked_->front_ = behind_;
+  if (behind_)
+    behind_->ahead_ = ahead_;
+  else if (linked_)
+    linked_->rear_ = ahead_;
+  linked_ = nullptr;
+  ahead_ = behind_ = nullptr;
+}
+
+void TrafficCar::Link(TrafficLane* lane) {
+  Unlink();
+  if (!lane) return;
+  // Ahead means further along; of two level cars the lower address leads,
+  // the tie rule the gap search has always used. Cars joining a lane come
+  // in at its start, so the walk from the rear is short.
+  TrafficCar* next = lane->rear_;
+  while (next && !(next->s_ > s_ || (next->s_ == s_ && std::less<const TrafficCar*>{}(next, this)))) next = next->ahead_;
+  ahead_ = next;
+  behind_ = next ? next->behind_ : lane->front_;
+  if (behind_)
+    behind_->ahead_ = this;
+  else
+    lane->rear_ = this;
+  if (next)
+    next->behind_ = this;
+  else
+    lane->front_ = this;
+  linked_ = lane;
+}
+
 // ---------------------------------------------------------------- system
 
 int TrafficSystem::activeCars() const {
   int n = 0;
-  for (const auto& c : pool_)
+  for (const auto& c : onRoad_)
     if (c && c->gameObject().activeSelf()) ++n;
   return n;
 }
@@ -149,8 +198,13 @@ void TrafficSystem::StartTraffic(Transform* player, const TrafficSettings& setti
   for (const auto& t : settings.vehiclePool)
     if (t) templates.push_back(t.Get());
   for (const auto& c : pool_)
-    if (c) Destroy(&c->gameObject());
+    if (c) {
+      c->Unlink();  // the old cars drive no more, though they go only at the end of the frame
+      Destroy(&c->gameObject());
+    }
   pool_.clear();
+  onRoad_.clear();
+  parked_ = {};
   if (templates.empty() && settings.numberOfVehicles > 0)
     Log::Warning("Traffic: the vehicle pool is empty; no cars will drive");
   for (int i = 0; i < settings.numberOfVehicles && !templates.empty(); ++i) {
@@ -168,6 +222,8 @@ void TrafficSystem::StartTraffic(Transform* player, const TrafficSettings& setti
       car->length = size.z;
       car->width = size.x;
     }
+    car->poolIndex_ = static_cast<int>(pool_.size());
+    parked_.push(car->poolIndex_);
     pool_.push_back(car);
   }
   started_ = true;
@@ -195,8 +251,12 @@ void TrafficSystem::Place(TrafficCar& car) {
 
 TrafficCar* TrafficSystem::SpawnAt(TrafficLane* lane, float s) {
   if (!lane) return nullptr;
-  for (const auto& c : pool_) {
-    if (!c || c->gameObject().activeSelf()) continue;
+  Prune();
+  while (!parked_.empty()) {
+    int index = parked_.top();
+    parked_.pop();
+    TrafficCar* c = pool_[static_cast<size_t>(index)].Get();
+    if (!c || c->gameObject().activeSelf()) continue;  // gone, or switched on by someone else
     c->lane_ = lane;
     c->next1_ = PickNext(lane);
     c->next2_ = PickNext(c->next1_.Get());
@@ -205,16 +265,40 @@ TrafficCar* TrafficSystem::SpawnAt(TrafficLane* lane, float s) {
     c->atLight_ = false;
     Place(*c);
     c->gameObject().SetActive(true);
-    return c.Get();
+    c->Link(lane);
+    auto at = std::lower_bound(onRoad_.begin(), onRoad_.end(), index,
+                               [](const Ref<TrafficCar>& r, int i) { return r && r->poolIndex_ < i; });
+    onRoad_.insert(at, c);
+    return c;
   }
   return nullptr;
 }
 
-// No car of this lane within `room` of s, nor (near the ends) on the lanes
-// just before and after it.
+void TrafficSystem::Park(TrafficCar* car) {
+  car->Unlink();
+  parked_.push(car->poolIndex_);
+}
+
+void TrafficSystem::Prune() {
+  size_t w = 0;
+  for (size_t r = 0; r < onRoad_.size(); ++r) {
+    TrafficCar* c = onRoad_[r].Get();
+    if (!c) continue;
+    if (!c->gameObject().activeSelf()) {
+      Park(c);
+      continue;
+    }
+    if (w != r) onRoad_[w] = onRoad_[r];
+    ++w;
+  }
+  onRoad_.resize(w);
+}
+
+// No car on the road within `room` of the spot (on this lane or any other
+// that passes close by).
 bool TrafficSystem::Free(TrafficLane* lane, float s, float room) const {
   Vec3 at = lane->PointAt(s);
-  for (const auto& c : pool_) {
+  for (const auto& c : onRoad_) {
     if (!c || !c->gameObject().activeSelf()) continue;
     if (Distance(c->transform().position(), at) < room) return false;
   }
@@ -245,14 +329,20 @@ void TrafficSystem::SpawnAround() {
 void TrafficSystem::Despawn() {
   if (!player_) return;
   Vec3 centre = player_->position();
-  for (const auto& c : pool_) {
+  bool parkedAny = false;
+  for (const auto& c : onRoad_) {
     if (!c || !c->gameObject().activeSelf()) continue;
-    if (Distance(c->transform().position(), centre) > settings_.distanceToRemove) c->gameObject().SetActive(false);
+    if (Distance(c->transform().position(), centre) > settings_.distanceToRemove) {
+      c->gameObject().SetActive(false);
+      parkedAny = true;
+    }
   }
+  if (parkedAny) Prune();
 }
 
 // Free road ahead of the car's front bumper along its route, to the rear
-// bumper of the next car (or range when none).
+// bumper of the next car (or range when none): on its own lane the car
+// next in the lane's order, on the lanes after it their last car.
 float TrafficSystem::GapAhead(const TrafficCar& car, float range, float* leaderSpeed) const {
   *leaderSpeed = 0;
   float best = range;
@@ -260,14 +350,10 @@ float TrafficSystem::GapAhead(const TrafficCar& car, float range, float* leaderS
   float offset = 0;  // distance along the route to the start of route[i]
   for (int i = 0; i < 3 && route[i]; ++i) {
     if (i > 0 && route[i] == route[i - 1]) break;
-    for (const auto& o : pool_) {
-      if (!o || o.Get() == &car || !o->gameObject().activeSelf() || o->lane_.Get() != route[i]) continue;
-      float along = offset + o->s_ - car.s_;
-      if (along <= 0 && i == 0) {
-        // Level with or behind us on our lane: behind us is the other's problem.
-        if (along < 0 || o.Get() < &car) continue;
-      }
-      float gap = along - (o->length + car.length) * 0.5f;
+    const TrafficCar* o = i == 0 ? car.ahead_ : route[i]->rear_;
+    while (o && (o == &car || !o->gameObject().activeSelf())) o = o->ahead_;
+    if (o) {
+      float gap = offset + o->s_ - car.s_ - (o->length + car.length) * 0.5f;
       if (gap < best) {
         best = gap;
         *leaderSpeed = o->speed_;
@@ -294,10 +380,12 @@ float TrafficSystem::GapAhead(const TrafficCar& car, float range, float* leaderS
 
 void TrafficSystem::Drive(float dt) {
   if (dt <= 0) return;
-  for (const auto& cref : pool_) {
-    TrafficCar* car = cref.Get();
+  Prune();
+  for (size_t k = 0; k < onRoad_.size(); ++k) {
+    TrafficCar* car = onRoad_[k].Get();
     if (!car || !car->gameObject().activeSelf() || !car->lane_) continue;
     TrafficLane* lane = car->lane_.Get();
+    if (car->linked_ != lane) car->Link(lane);
     float limit = std::min(car->maxSpeed, lane->speedLimit);
     float brake = std::max(car->braking, 0.5f);
     // Speed from which we can still stop within `room`.
@@ -334,12 +422,14 @@ void TrafficSystem::Drive(float dt) {
       TrafficLane* next = car->next1_.Get();
       if (!next) {
         car->gameObject().SetActive(false);
+        car->Unlink();
         break;
       }
       car->lane_ = next;
       car->next1_ = car->next2_;
       car->next2_ = PickNext(car->next1_.Get());
       lane = next;
+      car->Link(next);
     }
     if (car->gameObject().activeSelf()) Place(*car);
   }

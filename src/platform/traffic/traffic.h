@@ -5,7 +5,9 @@
 //
 // Cars are copies of the pool's template objects, tagged "Car", with a
 // kinematic Rigidbody (the physics world gives them the velocity of each
-// move, so the rickshaw feels them). Each physics step a car speeds up
+// move, so the rickshaw feels them). Each lane keeps its cars in order from
+// its start, so a car finds the one ahead without looking at the others,
+// and only the cars on the road are visited. Each physics step a car speeds up
 // toward its lane's limit and brakes so that it never closes within `minGap`
 // of the car ahead (looking two lanes down its route), of the player in its
 // path, or of a stop line whose light is red, or yellow when it can still
@@ -17,6 +19,7 @@
 // behind those of phase 0.
 
 #include <memory>
+#include <queue>
 #include <random>
 #include <vector>
 
@@ -63,9 +66,12 @@ class TrafficLight final : public Behaviour {
 
 // One direction of travel: a polyline in world space, the lanes it may
 // continue into, and the light at its end (its stop line) if any.
+class TrafficCar;
+
 class TrafficLane final : public Behaviour {
  public:
   RK_COMPONENT(TrafficLane, Behaviour)
+  ~TrafficLane() override;
 
   std::vector<Vec3> points;
   std::vector<Ref<TrafficLane>> next;
@@ -78,15 +84,21 @@ class TrafficLane final : public Behaviour {
   Vec3 DirectionAt(float s) const;
 
  private:
+  friend class TrafficSystem;
+  friend class TrafficCar;
   void Measure() const;
   mutable std::vector<float> cumulative_;
   mutable size_t measuredPoints_ = 0;
+  // The cars on this lane, nearest its start first (linked through the cars).
+  TrafficCar* rear_ = nullptr;
+  TrafficCar* front_ = nullptr;
 };
 
 // A car of the kit (added to pool copies that lack one).
 class TrafficCar final : public Behaviour {
  public:
   RK_COMPONENT(TrafficCar, Behaviour)
+  ~TrafficCar() override;
 
   float maxSpeed = 11;      // m/s
   float acceleration = 2.5f;
@@ -102,10 +114,20 @@ class TrafficCar final : public Behaviour {
 
  private:
   friend class TrafficSystem;
+  friend class TrafficLane;
+  // Joins the order of `lane` by distance; leaves whatever lane it is on.
+  void Link(TrafficLane* lane);
+  void Unlink();
+
   Ref<TrafficLane> lane_, next1_, next2_;
   float s_ = 0;
   float speed_ = 0;
   bool atLight_ = false;
+  int poolIndex_ = -1;
+  // Neighbours on the lane the car is linked into (raw: both unlink when they go).
+  TrafficLane* linked_ = nullptr;
+  TrafficCar* ahead_ = nullptr;
+  TrafficCar* behind_ = nullptr;
 };
 
 struct TrafficSettings {
@@ -146,10 +168,16 @@ class TrafficSystem final : public Behaviour {
   TrafficLane* PickNext(TrafficLane* from);
   bool Free(TrafficLane* lane, float s, float room) const;
   float GapAhead(const TrafficCar& car, float range, float* leaderSpeed) const;
+  // Drops cars that left the road (parked, or switched off by others) from
+  // the list of cars on the road and gives them back to the pool.
+  void Prune();
+  void Park(TrafficCar* car);
 
   TrafficSettings settings_;
   Ref<Transform> player_;
   std::vector<Ref<TrafficCar>> pool_;
+  std::vector<Ref<TrafficCar>> onRoad_;  // in pool order, so every run drives them alike
+  std::priority_queue<int, std::vector<int>, std::greater<>> parked_;  // pool indices, lowest first
   std::vector<Ref<TrafficLane>> lanes_;
   std::vector<Ref<TrafficLight>> lights_;
   bool started_ = false;

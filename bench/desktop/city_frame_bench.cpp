@@ -1,0 +1,121 @@
+// The busiest frame a player sees: the City under the Gameplay scene, with
+// the rickshaw, 30 traffic cars, 12 skinned people walking near it and the
+// HUD, at 1280x720 on the software renderer (events, step, 3D, UI, swap,
+// and waiting for the renderer to finish). Reports the median and the 99th
+// percentile frame. The goal is p99 <= 16.7 ms on all cores; run it pinned
+// as well to see a small machine:
+//   taskset -c 0,1 build/bench/bench/rickshaw_desktop_bench --benchmark_filter=City
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/game_manager.h"
+#include "core/traffic_starter.h"
+#include "desktop/frontend.h"
+#include "platform/assets/model.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/traffic/traffic.h"
+
+namespace {
+
+constexpr int kCars = 30, kPeople = 12;
+
+// Humanoid models of the game: every .glb with a skin among the people's files.
+std::vector<std::string> PeopleModels() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(RICKSHAW_ASSETS_DIR) / "models", ec)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("pedestrian_", 0) == 0 || name.rfind("passenger_", 0) == 0) out.push_back("models/" + name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A scene file of walkers in two rows along the street ahead of the rickshaw.
+std::string WritePeople(engine::Vec3 at, engine::Quat facing, const std::vector<std::string>& models) {
+  std::string path = (std::filesystem::temp_directory_path() / "rickshaw_bench_people.json").string();
+  std::ofstream out(path);
+  out << R"({"scene": "BenchPeople", "objects": [)";
+  for (int i = 0; i < kPeople; ++i) {
+    float side = i % 2 ? 4.5f : -4.5f;
+    engine::Vec3 p = at + facing * engine::Vec3{side, 0, 6.0f + 2.5f * float(i / 2)};
+    out << (i ? "," : "") << R"({"id": )" << i + 1 << R"(, "name": "Walker)" << i << R"(", "position": [)" << p.x
+        << ", " << p.y << ", " << p.z << R"(], "components": [{"type": "MeshRenderer", "fields": {"model": {"asset": ")"
+        << models[size_t(i) % models.size()] << R"("}}}, {"type": "Animator", "fields": {"applyRootMotion": true, "controller": )"
+        << R"({"asset": "characters/pedestrian.animator.json"}}}]})";
+  }
+  out << "]}";
+  return path;
+}
+
+void BM_Frame_CityBusy(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::vector<std::string> people = PeopleModels();
+  if (people.empty()) {
+    state.SkipWithError("no people models under assets/models");
+    return;
+  }
+  engine::Engine e;
+  desktop::Frontend f(e);
+  std::string error;
+  desktop::FrontendConfig fc;
+  fc.vsync = false;
+  if (!f.Open(fc, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto frame = [&] {
+    f.PumpEvents();
+    e.Step(1.0 / 60);
+    f.Render();
+    f.Present();
+    f.Finish();
+  };
+  e.scenes().LoadNow("Gameplay");
+  engine::TrafficSystem* traffic = nullptr;
+  for (int i = 0; i < 900 && !(traffic && traffic->activeCars() >= kCars); ++i) {
+    // The starter reads its count when it starts: raise it as soon as the City is there.
+    for (TrafficStarter* s : engine::FindObjectsOfType<TrafficStarter>())
+      if (!s->traffic()) s->NumberOfVehicles = kCars;
+    if (!traffic)
+      for (TrafficStarter* s : engine::FindObjectsOfType<TrafficStarter>())
+        if (s->traffic() && s->traffic()->started()) traffic = s->traffic().Get();
+    frame();
+  }
+  auto gm = GameManager::Instance();
+  if (!traffic || !gm || !gm->Rikshaw) {
+    state.SkipWithError("the City did not start its traffic around the rickshaw");
+    return;
+  }
+  const engine::Transform& rickshaw = gm->Rikshaw->transform();
+  e.scenes().LoadNow(WritePeople(rickshaw.position(), rickshaw.rotation(), people), engine::LoadMode::Additive);
+  for (int i = 0; i < 30; ++i) frame();
+
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  auto pct = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
+  state.counters["p50_ms"] = pct(0.5);
+  state.counters["p99_ms"] = pct(0.99);
+  state.counters["cars"] = traffic->activeCars();
+  state.counters["draws"] = f.lastDrawCalls();
+}
+
+BENCHMARK(BM_Frame_CityBusy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
