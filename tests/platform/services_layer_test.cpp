@@ -146,6 +146,7 @@ class AdNetwork : public ServicesTest {
     ServicesTest::SetUp();
     StartServices();
     sdk = Get<AdNetworkSdk>("AdNetwork");
+    sdk->online = true;
     sdk->setLoadSeconds(1);
     sdk->adSeconds = 3;
     auto note = [this](std::string what) {
@@ -199,13 +200,18 @@ TEST_F(AdNetwork, Load_CompletesAfterItsLoadTimeOfRealTimeEvenWhenTheGameIsPause
   EXPECT_FALSE(sdk->IsRewardedAdReady("inter")) << "readiness is per format and unit";
 }
 
-TEST_F(AdNetwork, Load_WithoutFillOrUnitIdFailsWithTheSdksErrorText) {
+TEST_F(AdNetwork, Load_WithoutFillUnitIdOrConnectionFailsWithTheSdksErrorText) {
   sdk->rewardedFill = false;
   sdk->LoadRewardedAd("rv");
   sdk->LoadInterstitial("");
   RunSeconds(1.1);
   EXPECT_EQ(seen, (std::vector<std::string>{"I.loadFailed : Invalid ad unit id", "R.loadFailed rv: No fill"}));
   EXPECT_FALSE(sdk->IsRewardedAdReady("rv"));
+  seen.clear();
+  sdk->online = false;
+  sdk->LoadInterstitial("inter");
+  RunSeconds(1.1);
+  EXPECT_EQ(seen, std::vector<std::string>{"I.loadFailed inter: No internet connection"});
 }
 
 TEST_F(AdNetwork, ShowRewarded_DisplaysCoversTheGameForItsTimeThenRewardsAndHides) {

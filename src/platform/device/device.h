@@ -42,6 +42,12 @@ class Device {
   bool IsAppInstalled(const std::string& packageId) const;
   std::vector<std::string> installedApps;
 
+#ifdef RICKSHAW_DEBUG_BUILD
+  bool isDebugBuild = true;  // development tools are reachable
+#else
+  bool isDebugBuild = false;
+#endif
+
   std::string packageName = "com.kestavel.rickshaw";
   std::string productName = "Rickshaw Driver";
   int screenWidth = 1280;

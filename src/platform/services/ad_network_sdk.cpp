@@ -22,7 +22,8 @@ void AdNetworkSdk::Describe(TypeBuilder<AdNetworkSdk>& b) {
       .Field("bannerLoadSeconds", &AdNetworkSdk::bannerLoadSeconds)
       .Field("mrecLoadSeconds", &AdNetworkSdk::mrecLoadSeconds)
       .Field("adSeconds", &AdNetworkSdk::adSeconds)
-      .Field("showing", &AdNetworkSdk::showing);
+      .Field("showing", &AdNetworkSdk::showing)
+      .Field("online", &AdNetworkSdk::online);
   b.Op("CloseAd", &AdNetworkSdk::CloseAd)
       .Op("ClickAd", &AdNetworkSdk::ClickAd)
       .Op("ShowMediationDebugger", &AdNetworkSdk::ShowMediationDebugger);
@@ -32,7 +33,8 @@ void AdNetworkSdk::OnCreate() {
   if (!instance_) instance_ = this;
 }
 
-void AdNetworkSdk::Configure(const ServicesConfig& c) {
+void AdNetworkSdk::Configure(const ServicesConfig& c, bool isOnline) {
+  online = isOnline;
   interstitialFill = c.interstitial.fill;
   rewardedFill = c.rewarded.fill;
   bannerFill = c.banner.fill;
@@ -109,6 +111,13 @@ float AdNetworkSdk::LoadSecondsOf(const std::string& format) const {
   return mrecLoadSeconds;
 }
 
+std::string AdNetworkSdk::LoadError(const std::string& format, const std::string& unitId) const {
+  if (unitId.empty()) return "Invalid ad unit id";
+  if (!online) return "No internet connection";
+  if (!FillOf(format)) return "No fill";
+  return "";
+}
+
 bool AdNetworkSdk::Ready(const std::string& format, const std::string& unitId) const {
   auto it = units_.find(format + "/" + unitId);
   return it != units_.end() && it->second.state == Unit::Ready;
@@ -123,9 +132,10 @@ void AdNetworkSdk::Load(const std::string& format, const std::string& unitId) {
     if (!self) return;
     Unit& unit = self->units_[format + "/" + unitId];
     FullscreenEvents& ev = self->EventsOf(format);
-    if (unitId.empty() || !self->FillOf(format)) {
+    std::string error = self->LoadError(format, unitId);
+    if (!error.empty()) {
       unit.state = Unit::Idle;
-      ev.OnAdLoadFailedEvent.Invoke(unitId, unitId.empty() ? "Invalid ad unit id" : "No fill");
+      ev.OnAdLoadFailedEvent.Invoke(unitId, error);
       return;
     }
     unit.state = Unit::Ready;
@@ -206,8 +216,9 @@ void AdNetworkSdk::ShowView(const std::string& format, const std::string& unitId
     if (!self) return;
     self->loadingViews_.erase(key);
     ViewEvents& ev = self->ViewEventsOf(format);
-    if (unitId.empty() || !self->FillOf(format)) {
-      ev.OnAdLoadFailedEvent.Invoke(unitId, unitId.empty() ? "Invalid ad unit id" : "No fill");
+    std::string error = self->LoadError(format, unitId);
+    if (!error.empty()) {
+      ev.OnAdLoadFailedEvent.Invoke(unitId, error);
       return;
     }
     self->views_[key].loaded = true;

@@ -2,8 +2,8 @@
 // The desktop stand-in of the ad-mediation SDK, on the surviving object
 // "AdNetwork". It keeps the SDK's contract: initialise once with a key and
 // report it; load an ad unit, which completes after the format's load time
-// (real time) or fails with an error text when the format has no fill or
-// the unit id is empty; show a ready full-screen ad, which is displayed,
+// (real time) or fails with an error text when the format has no fill, the
+// unit id is empty or there is no connection; show a ready full-screen ad, which is displayed,
 // covers the game for `adSeconds` of real time (or until CloseAd) and is
 // hidden; banner and MREC slots that load when shown. Notifications arrive
 // on the main thread in the order an SDK gives them, from the next frame on,
@@ -48,8 +48,9 @@ class AdNetworkSdk final : public Behaviour {
 
   // ---- runtime state ----
   std::string showing;  // "", "Interstitial" or "Rewarded"
+  bool online = true;   // offline, every load fails as with no connection
 
-  void Configure(const ServicesConfig& c);
+  void Configure(const ServicesConfig& c, bool online);
   // A `set` of loadSeconds applies to every format.
   float loadSeconds() const { return interstitialLoadSeconds; }
   void setLoadSeconds(float s);
@@ -142,6 +143,7 @@ class AdNetworkSdk final : public Behaviour {
   void HideView(const std::string& format, const std::string& unitId);
   ViewEvents& ViewEventsOf(const std::string& format) { return format == "MRec" ? MRec : Banner; }
   bool FillOf(const std::string& format) const;
+  std::string LoadError(const std::string& format, const std::string& unitId) const;  // "" when it loads
   float LoadSecondsOf(const std::string& format) const;
   void After(double seconds, std::function<void()> fire);
   double Now() const;

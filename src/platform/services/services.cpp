@@ -58,7 +58,7 @@ void Services::Init(Engine& e, const ServicesOptions& options) {
     return go;
   };
   AdNetworkSdk* ads = survivor("AdNetwork")->AddComponent<AdNetworkSdk>();
-  ads->Configure(config_);
+  ads->Configure(config_, online_);
   adNetwork_ = ads;
   dialog_ = NativeDialog::Build(*survivor("NativeDialog"));
   LocalNotifications* notes = survivor("Notifications")->AddComponent<LocalNotifications>();
