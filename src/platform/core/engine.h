@@ -37,6 +37,7 @@
 #include "platform/math/quat.h"
 #include "platform/core/sequence.h"
 
+class StoryRandom;
 namespace engine {
 
 class GameObject;
@@ -86,6 +87,7 @@ class TimelineSystem;
 class CameraSystem;
 class HttpClient;
 class Services;
+class ScreenMarkers;
 
 template <class... M>
 struct ModuleList {};
@@ -109,7 +111,7 @@ struct ModuleList {};
 //   Services         begin frame: the analytics SDK's continuation, toasts;
 //                    late frame: the analytics event log is written
 using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem,
-                               TimelineSystem, CameraSystem, HttpClient, Services>;
+                               TimelineSystem, CameraSystem, HttpClient, Services, ScreenMarkers, ::StoryRandom>;
 
 template <class M, class... L>
 constexpr int ModuleRankIn(ModuleList<L...>) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "platform/core/game_object.h"
@@ -173,6 +174,17 @@ void Collect(const NavMeshSurface& surface, BakeInput& in) {
   }
 }
 
+// Whether `file` lies in the folder `dir` (or below it).
+bool Inside(const std::string& file, const std::string& dir) {
+  if (dir.empty()) return false;
+  std::error_code ec;
+  auto f = std::filesystem::weakly_canonical(file, ec);
+  auto d = std::filesystem::weakly_canonical(dir, ec);
+  if (ec) return false;
+  auto [end, at] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
+  return end == d.end();
+}
+
 std::string CacheFileOf(const NavMeshSurface& s) {
   Scene* scene = s.gameObject().scene();
   if (!scene || scene->path().empty()) return {};
@@ -325,6 +337,9 @@ bool NavigationWorld::EnsureBuilt(bool useCache) {
   fromCache_ = false;
   if (surfaces_.empty()) return false;
   const NavMeshSurface& first = *surfaces_.front();
+  // Costs belong to the queries, not the bake: they never touch the cache.
+  for (int a = 0; a < 16; ++a)
+    impl_->areaCost[a] = static_cast<size_t>(a) < first.areaCosts.size() ? std::max(first.areaCosts[a], 0.01f) : 1.0f;
   BakeInput in;
   for (NavMeshSurface* s : surfaces_) Collect(*s, in);
 
@@ -364,8 +379,16 @@ bool NavigationWorld::EnsureBuilt(bool useCache) {
     Log::Error("Navigation: the baked mesh could not be loaded");
     return false;
   }
+  if (bytes.empty()) return true;
+  // The game's own cache is content, kept current by the bake command: a run
+  // that finds it stale (a test, a player) must not rewrite the tree.
+  if (!writeShipped_ && Inside(cachePath_, Engine::Current().config().assetsDir)) {
+    Log::Warning("Navigation: the cache " + cachePath_ +
+                 " is out of date; baked in memory (rickshaw bake-navmesh writes it again)");
+    return true;
+  }
   // A cache that cannot be written only costs the next run a bake.
-  if (!bytes.empty()) WriteFileAtomic(cachePath_, bytes);
+  WriteFileAtomic(cachePath_, bytes);
   return true;
 }
 

@@ -18,7 +18,8 @@ void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& b) {
       .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope)
       .Field("cellSize", &NavMeshSurface::cellSize)
       .Field("cellHeight", &NavMeshSurface::cellHeight)
-      .Field("useCache", &NavMeshSurface::useCache);
+      .Field("useCache", &NavMeshSurface::useCache)
+      .Field("areaCosts", &NavMeshSurface::areaCosts);
 }
 
 RK_REGISTER(NavMeshModifier)
