@@ -55,11 +55,14 @@ DROPOFF_SECONDS = 7.0
 REFUEL_SECONDS = 4.5
 
 # Stages: where a rickshaw stops for a passenger, facing along its lane
-# (keep left); the kerb is on the rickshaw's left (-X in the stage).
-ASHA_PICKUP = {"at": [-3, 1, 40], "stage": [-3, 0, 40], "yaw": 0}           # the bus stop, main road
-ASHA_DROPOFF = {"at": [-40, 1, 77.5], "stage": [-40, 0, 77.5], "yaw": -90}  # the market, west
-RAVI_PICKUP = {"at": [-12, 1, 82.5], "stage": [-12, 0, 82.5], "yaw": 90}    # the crossroads
-RAVI_DROPOFF = {"at": [40, 1, 82.5], "stage": [40, 0, 82.5], "yaw": 90}     # the airport road
+# (keep left) and pulled over onto the road's edge, clear of the traffic lane
+# (lanes run 2.5 m off a road's centre, roads are 10 m wide); the kerb is on
+# the rickshaw's left (-X in the stage).
+# Each ride runs along one lane, so no stop lies across the oncoming traffic.
+ASHA_PICKUP = {"at": [-5.6, 1, 44], "stage": [-5.6, 0, 44], "yaw": 0}       # the bus stop, main road north
+ASHA_DROPOFF = {"at": [-5.6, 1, 112], "stage": [-5.6, 0, 112], "yaw": 0}    # the market, past the junction
+RAVI_PICKUP = {"at": [-12, 1, 74.4], "stage": [-12, 0, 74.4], "yaw": -90}   # the crossroads, heading west
+RAVI_DROPOFF = {"at": [-30, 1, 74.4], "stage": [-30, 0, 74.4], "yaw": -90}  # the airport road, west
 WAIT = [-2.3, 0, 0.6]  # where a passenger waits, in the stage
 PUMP = [25, 0, 20]
 PUMP_BOY_LOCAL = [2, 0, -2]
@@ -263,7 +266,8 @@ class Story:
         crashes = "CrashDetectionTrue"
         s.comp(path, "TimelineEvents", SkipAble=skippable, Cameras=s.ref(path + "/Cameras"),
                OnTimelineStart=[s.call(self.cut + "/CutIn", "setCamera", component="MainCameraBlendController"),
-                                s.call("Instancemanager", crashes, False, "Instancemanager")] + list(start),
+                                s.call("Instancemanager", crashes, False, "Instancemanager"),
+                                s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager")] + list(start),
                OnTimelineEnd=[s.call(self.cut + "/BlendOut", "setCamera", component="MainCameraBlendController"),
                               s.call("Instancemanager", crashes, True, "Instancemanager")] + list(end))
         s.comp(path, "Align")
@@ -288,7 +292,7 @@ class Story:
         resume = s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")
 
         pick = self.director("Pickup", "pickup.timeline.json", True, end=[resume], extra_refs=("Wide", "Board"))
-        self.shot(pick, "Wide", [-7, 2.4, 5], look="Rikshaw")
+        self.shot(pick, "Wide", [-5.5, 2.6, 4.5], look="Rikshaw")
         self.shot(pick, "Board", [-4.4, 1.8, -3.4], look_point=[-1.2, 0.9, 0.1])
         s.obj("EventSender", pick, active=False, components=[
             comp("TimelineEventSender", Onstart=[
@@ -302,7 +306,7 @@ class Story:
             "duration": PICKUP_SECONDS,
             "tracks": [
                 {"name": "Player", "type": "Transform", "space": "Director",
-                 "keys": [key(0, [0, 0.3, -12], [0, 0, 0]), key(2.0, [0, 0.3, -1.2]), key(2.6, [0, 0.3, 0])]},
+                 "keys": [key(0, [0, 0.3, -10], [0, 0, 0]), key(2.0, [0, 0.3, -1.0]), key(2.6, [0, 0.3, 0])]},
                 {"name": "AI", "type": "Transform", "space": "Director",
                  "keys": [key(0, WAIT, [0, 90, 0]), key(3.0, WAIT, [0, 90, 0]),
                           key(4.3, [-1.15, 0, -0.35], [0, 150, 0]), key(5.0, [-0.45, 0.35, -0.55], [0, 90, 0])]},
@@ -696,6 +700,7 @@ def make_gameplay():
     pick1 = volume("Pickup", ride1, ASHA_PICKUP["at"], size=(6, 4, 8),
                    extra=[comp("Indexset", index=0), comp("PathTarget")],
                    enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
+                          s.call("Instancemanager", "CrashDetectionTrue", False, "Instancemanager"),
                           s.call(ride1 + "/Pickup", "TriggerDialogue", component="DialogueTrigger")])
     story.stage(pick1, ASHA_PICKUP)
     story.asha_dialogue(pick1, then=story.pickup_calls(pick1) + [
@@ -771,7 +776,8 @@ def make_gameplay():
                                            s.call(hud, "CheckOnpump", False, "mobileManager"),
                                            s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")])
     cutscene = story.refuel(pump, fm)
-    s.obj("ParkedCar", lvl, tag="Car", layer="Traffic", position=[-6, 0.8, 30], components=[
+    # Off the road between it and the first block, where no route passes.
+    s.obj("ParkedCar", lvl, tag="Car", layer="Traffic", position=[-8, 0.8, 20], components=[
         comp("BoxCollider", size=[1.8, 1.6, 4]),
         comp("MeshRenderer", mesh="Box", material=material((0.2, 0.4, 0.9, 1)))])
 
