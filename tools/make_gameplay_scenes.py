@@ -178,6 +178,7 @@ class Story:
                       components=look.person("driver_" + who, "rickshaw_driver", mat, "Outfit"))
             drivers.append(s.ref(d))
         self.drivers = drivers
+        s.obj("DriverEyes", "Rikshaw", position=[seat[0], seat[1] + 0.75, seat[2]])
         s.obj("Riders", "Rikshaw", position=look.node_position(look.RICKSHAW, "PassengerSeat"))
         self.riders = {}
         for name, model in (("Asha", ASHA_MODEL), ("Ravi", RAVI_MODEL)):
@@ -198,6 +199,7 @@ class Story:
         at = on_stage(cfg, WAIT)
         rider = self.riders[name]
         p = self.person(name, self.people, at, cfg["yaw"] + 90, model, active=False, components=[
+            comp("LookAtIK", weight=0.8, target=s.ref("Rikshaw/DriverEyes")),
             comp("HumanoidBehavior", CharacterName=character,
                  DefaultAction=s.ref(self.people + "/" + name + "/Actions/Idle")),
             comp("EventTriggers", OnEnableEvent=[s.call(rider, "SetActive", False)],
@@ -252,7 +254,7 @@ class Story:
             "BlendModeEnd": {"style": "Cut"}})
 
     # ------------------------------------------------------------ cutscenes
-    def director(self, name, timeline, skippable, start=(), end=(), extra_refs=(), bindings=()):
+    def director(self, name, timeline, skippable, start=(), end=(), extra_refs=(), bindings=(), reactions=()):
         """A cutscene object: director, signal receiver (its end), cameras and the hooks around it."""
         s = self.s
         path = self.cut + "/" + name
@@ -261,7 +263,8 @@ class Story:
         refs = [{"name": n, "target": s.ref(path + "/Cameras/" + n)} for n in extra_refs]
         s.comp(path, "PlayableDirector", playableAsset={"asset": "timelines/%s" % timeline},
                references=refs, bindings=list(bindings))
-        s.comp(path, "SignalReceiver", reactions=[{"signal": "End", "calls": [s.call(path, "SetActive", False)]}])
+        s.comp(path, "SignalReceiver", reactions=[{"signal": "End", "calls": [s.call(path, "SetActive", False)]}] +
+               list(reactions))
         # No crash counts while the cutscene drives the rickshaw.
         crashes = "CrashDetectionTrue"
         s.comp(path, "TimelineEvents", SkipAble=skippable, Cameras=s.ref(path + "/Cameras"),
@@ -371,18 +374,31 @@ class Story:
     def refuel(self, pump, fm):
         """The attendant walks round to the tank, fills it and goes back; the end fills the gauge."""
         s = self.s
-        path = self.director("Refuel", "refuel.timeline.json", False,
-                             start=[s.call("Instancemanager", "PlayerPosition", s.ref(pump + "/RefuelSpot"),
-                                           "Instancemanager")],
-                             end=[s.call(self.hud, "FueltankFull", component=fm),
-                                  s.call(self.hud, "pumpBoytrue", component=fm),
-                                  s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")],
-                             extra_refs=("PumpCam",),
-                             bindings=[{"stream": "Attendant", "target": s.ref(self.cut + "/Refuel/Attendant")}])
+        path = self.cut + "/Refuel"
+        attendant = path + "/Attendant"
+        fill = attendant + "/Actions/Fill"
+        self.director("Refuel", "refuel.timeline.json", False,
+                      start=[s.call("Instancemanager", "PlayerPosition", s.ref(pump + "/RefuelSpot"),
+                                    "Instancemanager")],
+                      end=[s.call(self.hud, "FueltankFull", component=fm),
+                           s.call(self.hud, "pumpBoytrue", component=fm),
+                           s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")],
+                      extra_refs=("PumpCam",),
+                      bindings=[{"stream": "Attendant", "target": s.ref(attendant)}],
+                      # The nozzle goes in and out: the attendant's hand reaches for the tank meanwhile.
+                      reactions=[{"signal": "Fill", "calls": [s.call(fill, "SetAction", component="ActionTrigger")]},
+                                 {"signal": "Done", "calls": [s.call(fill, "StopAction", component="ActionTrigger")]}])
         spot_local = [REFUEL_SPOT[i] - PUMP[i] for i in range(3)]
         s.obj("RefuelSpot", pump, position=spot_local)
+        s.obj("Tank", pump + "/RefuelSpot", position=[0.75, 0.75, -0.9])
         boy = [PUMP[i] + PUMP_BOY_LOCAL[i] for i in range(3)]
-        self.person("Attendant", path, boy, -90, ATTENDANT_MODEL, active=False)
+        self.person("Attendant", path, boy, -90, ATTENDANT_MODEL, active=False, components=[
+            comp("HumanoidBehavior", CharacterName="Attendant"), comp("FullBodyIK")])
+        s.obj("Actions", attendant)
+        s.obj("FillIK", attendant, components=[comp("StateIK", Body=s.ref(attendant),
+                                                    RightHand=s.ref(pump + "/RefuelSpot/Tank"))])
+        s.obj("Fill", attendant + "/Actions", components=[
+            comp("ActionTrigger", ActionToPerform="Idle", Behavior=s.ref(attendant), Ik=s.ref(attendant + "/FillIK"))])
         cam = [18.2, 2.7, 9.2]
         self.shot(path, "PumpCam", cam, look_point=[24.2, 0.8, 16.0], fov=45)
         s.comp(path, "TimelineController", playableDirector=s.ref(path))
@@ -399,7 +415,9 @@ class Story:
                  "keys": [key(0, boy, [0, -135, 0]), key(1.4, tank, [0, -135, 0]), key(1.6, tank, [0, -60, 0]),
                           key(3.0, tank), key(3.2, tank, [0, 45, 0]), key(4.4, boy, [0, 45, 0])]},
                 {"name": "Camera", "type": "Camera", "clips": [{"start": 0, "end": REFUEL_SECONDS, "camera": "PumpCam"}]},
-                {"name": "Marks", "type": "Signal", "markers": [{"time": REFUEL_SECONDS - 0.05, "signal": "End"}]}]}
+                {"name": "Marks", "type": "Signal", "markers": [{"time": 1.5, "signal": "Fill"},
+                                                              {"time": 3.0, "signal": "Done"},
+                                                              {"time": REFUEL_SECONDS - 0.05, "signal": "End"}]}]}
         return path
 
 
