@@ -136,4 +136,41 @@ TEST_F(SceneLoading, DeepNestingAndAssetCycles_FailTheLoadClearly) {
   }
 }
 
+// Numbers the code behind a field cannot hold, or would turn into counts
+// and sizes beyond reason, fail the load instead of running on.
+TEST_F(SceneLoading, NumbersOutOfRange_FailTheLoad) {
+  struct Case {
+    const char* name;
+    const char* component;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a float beyond a float's range", R"({"type": "Rigidbody", "fields": {"mass": 1e300}})",
+       "field mass: invalid value 1e+300 (beyond the range of a float)"},
+      {"a vector component beyond a float's range", R"({"type": "BoxCollider", "fields": {"size": [1, 1e39, 1]}})",
+       "beyond the range of a float"},
+      {"a whole number beyond 64 bits", R"({"type": "NavMeshAgent", "fields": {"areaMask": 18446744073709551615}})",
+       "field areaMask: invalid value"},
+      {"a layer mask beyond 32 bits", R"({"type": "NavMeshSurface", "fields": {"walkableLayers": 8589934592}})",
+       "(a layer mask has 32 bits)"},
+      {"a huge agent height", R"({"type": "NavMeshSurface", "fields": {"agentHeight": 1e30}})",
+       "field agentHeight: value 1e+30 is out of range (0.1 to 100)"},
+      {"no cell size", R"({"type": "NavMeshSurface", "fields": {"cellSize": 0}})", "field cellSize: value 0 is out of range"},
+      {"a slope past upright", R"({"type": "NavMeshSurface", "fields": {"agentMaxSlope": 200}})", "out of range (0 to 90)"},
+      {"an area past the last", R"({"type": "NavMeshModifier", "fields": {"area": 16}})", "out of range (0 to 15)"},
+      {"a walker of huge radius", R"({"type": "NavMeshAgent", "fields": {"radius": 1e20}})", "field radius: value 1e+20"},
+      {"a walker going backwards", R"({"type": "NavMeshAgent", "fields": {"speed": -1}})", "field speed: value -1 is out of range"},
+  };
+  for (const Case& c : cases) {
+    std::string scene = std::string(R"({"scene": "Numbers", "objects": [{"id": 1, "name": "X", "components": [)") +
+                        c.component + "]}]}";
+    try {
+      LoadJson(scene);
+      ADD_FAILURE() << c.name << ": expected a load error";
+    } catch (const LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
 }  // namespace
