@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/assets/asset.h"
 #include "platform/core/load_context.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/image.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -100,6 +104,35 @@ TEST_F(SceneLoading, EveryMistakeOfAFile_IsReportedTogether) {
   EXPECT_EQ(what.substr(0, what.find('\n')), file + ": 8 errors");
   EXPECT_NE(Find("Keep"), nullptr) << "a failed load leaves the loaded scenes alone";
   EXPECT_EQ(Find("A"), nullptr);
+}
+
+// "./" names a file beside the file that names it: a scene's assets beside
+// the scene, a material's texture beside the material, wherever they are.
+TEST_F(SceneLoading, DotSlashAssetPaths_AreBesideTheFileThatNamesThem) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir + "/looks");
+  fs::copy_file(std::string(RICKSHAW_ASSETS_DIR) + "/menus/ui/arrow_left.png", dir + "/arrow.png");
+  fs::copy_file(std::string(RICKSHAW_ASSETS_DIR) + "/menus/ui/arrow_left.png", dir + "/looks/paint.png");
+  WriteFile("looks/red.material.json", R"({"color": [1, 0, 0, 1], "mainTexture": {"asset": "./paint.png"}})");
+  LoadJson(R"({"scene": "Beside", "objects": [
+    {"id": 1, "name": "Icon", "components": [{"type": "Image", "fields": {"sprite": {"asset": "./arrow.png"}}}]},
+    {"id": 2, "name": "Box", "components": [{"type": "MeshRenderer", "fields": {"material": {"asset": "./looks/red.material.json"}}}]}]})");
+  auto* image = Get<Image>("Icon");
+  ASSERT_TRUE(image && image->sprite && image->sprite->texture);
+  EXPECT_EQ(image->sprite->texture->path, fs::path(dir + "/arrow.png").lexically_normal().string());
+  auto* box = Get<MeshRenderer>("Box");
+  ASSERT_TRUE(box && box->material && box->material->mainTexture);
+  EXPECT_EQ(box->material->mainTexture->path, fs::path(dir + "/looks/paint.png").lexically_normal().string());
+
+  // A missing one is named where it was looked for.
+  try {
+    LoadJson(R"({"scene": "Missing", "objects": [
+      {"id": 1, "name": "Icon", "components": [{"type": "Image", "fields": {"sprite": {"asset": "./gone.png"}}}]}]})");
+    ADD_FAILURE() << "expected a load error";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find(fs::path(dir + "/gone.png").lexically_normal().string()), std::string::npos)
+        << e.what();
+  }
 }
 
 // Data that would take the loader down with it: too deep to hold, or
