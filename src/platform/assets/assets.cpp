@@ -204,4 +204,24 @@ std::shared_ptr<Asset> Assets::Load(const std::string& path, const TypeInfo* wan
   return out;
 }
 
+size_t Assets::UnloadUnused() {
+  size_t dropped = 0;
+  // A sprite holds its texture: dropping it can free the texture next round.
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+      const TypeInfo* t = it->second->assetType();
+      bool unloadable = t->IsA(TypeOf<Texture2D>()) || t->IsA(TypeOf<Sprite>()) || t->IsA(TypeOf<AudioClip>());
+      if (unloadable && it->second.use_count() == 1) {
+        it = cache_.erase(it);
+        ++dropped;
+        again = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  return dropped;
+}
+
 }  // namespace engine

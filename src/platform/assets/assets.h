@@ -28,6 +28,10 @@ class Assets {
   // A path beginning "./" names a file beside `namingFile` (a scene or an
   // asset file): it becomes that absolute path; others stay as they are.
   static std::string Relative(const std::string& path, const std::string& namingFile);
+  // Forgets loaded textures, sprites and sounds that nothing else holds any
+  // more (a later load reads them again). Materials stay: code changes them
+  // at run time and other scenes see those changes. Returns how many went.
+  size_t UnloadUnused();
   const std::string& root() const { return root_; }
   // Whether loads keep what only drawing needs (model vertices and images).
   // Off by default: the headless game and the tests never hold them; the
