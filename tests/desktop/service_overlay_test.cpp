@@ -8,6 +8,7 @@
 
 using namespace engine;
 using testing_support::DesktopTest;
+using testing_support::Shot;
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(ServiceOverlayTest, CloseButton_ClosesTheAdAndTheGameTakesClicksAgain) {
   EXPECT_EQ(pressed, 1);
 }
 
-TEST_F(ServiceOverlayTest, Escape_ClosesTheAdWithoutPausingTheGame) {
+TEST_F(ServiceOverlayTest, Escape_ClosesTheAd) {
   ShowInterstitial();
   Key(SDL_SCANCODE_ESCAPE, true);
   Key(SDL_SCANCODE_ESCAPE, false);
