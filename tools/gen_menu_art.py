@@ -183,7 +183,8 @@ def generate(root=None):
         write_png(root, f"{MENUS}/paints/paint_{i}.png", 32, 32, pattern(kind, base, accent))
         write_json(root, f"{mats}/rickshaw_paint_{i}.material.json",
                    {"color": [1, 1, 1, 1], "mainTexture": {"asset": f"menus/paints/paint_{i}.png"}})
-    write_json(root, f"{mats}/rickshaw_default.material.json", {"color": [0.15, 0.55, 0.2, 1]})
+    # The model's own paint (docs/ART.md: #2f8a3a), so paint 0 looks as the rickshaw was made.
+    write_json(root, f"{mats}/rickshaw_default.material.json", {"color": [0.184, 0.541, 0.227, 1]})
 
     plain = {
         "rickshaw_roof": [0.12, 0.12, 0.1, 1],

@@ -323,7 +323,8 @@ def level_selection(root):
            [s.call("LevelSelection", "Back", component="LevelSelection")], GREY)
     button(s, "Canvas/RateButton", "Rate Us", centred(1130, 80, 200, 64),
            [s.call("LevelSelection", "Rateus", component="LevelSelection")], BLUE)
-    s.add("LevelSelection", [{"type": "LevelSelection", "fields": {"levelButttons": buttons}}])
+    s.add("LevelSelection", [{"type": "LevelSelection", "fields": {
+        "levelButttons": buttons, "coinstext": s.ref("Canvas/CoinsPanel/CoinsText")}}])
     loading(s)
     s.write(root, "assets/scenes/%s.json" % s.name)
 
@@ -338,20 +339,10 @@ DRIVERS = [
 def driver_model(s, who, active):
     lower = who.lower()
     root = who + "Driver"
-    s.add(root, active=active, position=[0, 0, 0], rotation=[0, 180, 0])
+    # The shop swaps the texture of this material, which stands in for the model's outfit.
     mat = {"asset": "menus/materials/driver_%s.material.json" % lower}
-    s.add(root + "/Body", [{"type": "MeshRenderer", "fields": {"mesh": "Capsule", "material": mat}}],
-          position=[0, 0.85, 0], scale=[0.55, 0.6, 0.4])
-    s.add(root + "/Head", [{"type": "MeshRenderer", "fields": {
-        "mesh": "Sphere", "material": {"asset": "menus/materials/skin_tone.material.json"}}}],
-          position=[0, 1.62, 0], scale=[0.34, 0.38, 0.34])
-    hair_scale = [0.38, 0.3, 0.38] if who == "Female" else [0.36, 0.16, 0.36]
-    s.add(root + "/Hair", [{"type": "MeshRenderer", "fields": {
-        "mesh": "Sphere", "material": {"asset": "menus/materials/hair.material.json"}}}],
-          position=[0, 1.74, 0.03], scale=hair_scale)
-    for side, x in (("LeftArm", -0.36), ("RightArm", 0.36)):
-        s.add(root + "/" + side, [{"type": "MeshRenderer", "fields": {"mesh": "Capsule", "material": mat}}],
-              position=[x, 0.95, 0], rotation=[0, 0, 12 if x < 0 else -12], scale=[0.14, 0.36, 0.14])
+    s.add(root, active=active, position=[0, 0, 0], rotation=[0, 180, 0])
+    s.add(root + "/Body", look.person("driver_" + lower, "shop_driver", mat, "Outfit"))
 
 
 def character_selection(root):
@@ -426,19 +417,10 @@ PAINTS = [
 
 
 def rickshaw_model(s):
-    def part(name, mesh, material, position, scale, rotation=None):
-        keys = {"position": position, "scale": scale}
-        if rotation:
-            keys["rotation"] = rotation
-        s.add("Rickshaw/" + name, [{"type": "MeshRenderer", "fields": {
-            "mesh": mesh, "material": {"asset": "menus/materials/%s.material.json" % material}}}], **keys)
-
     s.add("Rickshaw", rotation=[0, 145, 0])
-    for name, mesh, material, position, scale, rotation in look.BODY:
-        part(name, mesh, material, position, scale, rotation)
-    part("FrontWheel", "Cylinder", "tyre", [0, 0.3, 1.0], [0.6, 0.08, 0.6], [0, 0, 90])
-    part("RearLeftWheel", "Cylinder", "tyre", [-0.72, 0.3, -0.7], [0.6, 0.08, 0.6], [0, 0, 90])
-    part("RearRightWheel", "Cylinder", "tyre", [0.72, 0.3, -0.7], [0.6, 0.08, 0.6], [0, 0, 90])
+    s.add("Rickshaw/Body", [look.body_renderer()])
+    for name, position in look.wheel_positions().items():
+        s.add("Rickshaw/" + name, [look.wheel_renderer(name)], position=position)
 
 
 def rikshaw_selection(root):

@@ -21,6 +21,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/device/device.h"
 #include "platform/particles/particle_system.h"
+#include "platform/camera/virtual_camera_brain.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/button.h"
@@ -180,7 +181,7 @@ void Frontend::Render() {
 
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
-  const engine::Camera* cam = engine::Camera::Main();
+  const engine::Camera* cam = engine::VirtualCameraBrain::ViewCamera();
   CameraView view = scene_->Begin(cam, dw, dh);
   if (cam) {
     scene_->DrawMeshes(engine_.scenes(), *cam, view);

@@ -149,14 +149,17 @@ CameraView SceneRenderer::Begin(const engine::Camera* camera, int width, int hei
 // ------------------------------------------------------------------ collecting
 
 void SceneRenderer::AddPrimitive(const GpuPrimitive& prim, const Mat4& world, engine::Color color,
-                                 engine::Vec3 emission, GLuint texture, bool blend, int joints, const CameraView& view) {
+                                 engine::Vec3 emission, GLuint texture, bool blend, int joints, const CameraView& view,
+                                 bool castShadows) {
   if (!prim.vao) return;
+  // Something flat (ground, road, a plane) shades nothing above it, and would fill the whole map.
+  if (prim.flat) castShadows = false;
   Draw d{&prim, texture, {}, joints, 0};
   std::memcpy(d.instance.model, world.m, sizeof world.m);
   d.instance.color[0] = color.r, d.instance.color[1] = color.g, d.instance.color[2] = color.b;
   d.instance.color[3] = color.a;
   d.instance.emission[0] = emission.x, d.instance.emission[1] = emission.y, d.instance.emission[2] = emission.z;
-  d.instance.emission[3] = 0;
+  d.instance.emission[3] = castShadows ? 1 : 0;  // not read by the shaders: the shadow pass's filter
   engine::Vec3 c = world.TransformPoint(prim.centre);
   d.depth = engine::Dot(c - view.eye, view.forward);
   if (blend) {
@@ -229,7 +232,7 @@ void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& worl
           tex = textures_.Get(r.material->mainTexture);
         blend = blend || color.a < 0.999f;
       }
-      AddPrimitive((*prims)[p], at, color, emission, tex, blend || color.a < 0.999f, joints, view);
+      AddPrimitive((*prims)[p], at, color, emission, tex, blend || color.a < 0.999f, joints, view, r.castShadows);
     }
   }
 }
@@ -241,7 +244,7 @@ void SceneRenderer::AddRenderer(const engine::GameObject& go, const engine::Mesh
     if (r.mesh == engine::PrimitiveMesh::None) return;
     engine::Color c = r.material ? r.material->color : engine::Color{};
     GLuint tex = textures_.Get(r.material ? r.material->mainTexture : nullptr);
-    AddPrimitive(meshes_.Primitive(r.mesh), world, c, {}, tex, c.a < 0.999f, -1, view);
+    AddPrimitive(meshes_.Primitive(r.mesh), world, c, {}, tex, c.a < 0.999f, -1, view, r.castShadows);
     return;
   }
   const engine::Animator* animator = r.model->skinned() ? go.GetComponentInParent<engine::Animator>() : nullptr;
@@ -289,9 +292,9 @@ void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Ca
   engine::Vec3 sunTint = light_.sunColor / sunLevel;
   light_.zenith = zenith;
   light_.horizon = Mix(Mix(zenith, {1, 1, 1}, 0.45f), engine::Scale(sunTint, Mix(zenith, {1, 1, 1}, 0.6f)), low * 0.7f);
-  light_.ground = light_.horizon * 0.55f;
+  light_.ground = light_.horizon * 0.78f;
   light_.skyLight = Mix(zenith, light_.horizon, 0.5f) * 0.8f;
-  light_.groundLight = light_.ground * 0.85f;
+  light_.groundLight = light_.horizon * 0.47f;
   light_.night = std::clamp(1 - elevation * 5, 0.0f, 1.0f);
 
   for (engine::Scene* s : scenes.loadedScenes())
@@ -307,7 +310,8 @@ void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Ca
 void SceneRenderer::DrawSky(const engine::Camera& camera, const CameraView& view) {
   GLuint p = programs_.sky;
   glUseProgram(p);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);  // at the far plane: only where nothing was drawn
   glDepthMask(GL_FALSE);
   glUniform3f(U(p, "uForward"), view.forward.x, view.forward.y, view.forward.z);
   glUniform3f(U(p, "uRight"), view.right.x, view.right.y, view.right.z);
@@ -322,7 +326,7 @@ void SceneRenderer::DrawSky(const engine::Camera& camera, const CameraView& view
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::RenderShadowMap(const CameraView& view, float farZ) {
@@ -370,13 +374,14 @@ void SceneRenderer::RenderShadowMap(const CameraView& view, float farZ) {
   for (const Batch& b : batches_) {
     casters.clear();
     for (const Instance& i : b.instances)
-      if (inBox(i, *b.prim)) casters.push_back(i);
+      if (i.emission[3] > 0 && inBox(i, *b.prim)) casters.push_back(i);
     DrawInstances(*b.prim, casters.data(), casters.size());
   }
   glUseProgram(programs_.shadowSkinned);
   glUniformMatrix4fv(U(programs_.shadowSkinned, "uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
   GLint jointsLoc = U(programs_.shadowSkinned, "uJoints");
   for (const Draw& d : skinned_) {
+    if (d.instance.emission[3] <= 0) continue;
     const auto& set = jointSets_[size_t(d.joints)];
     glUniformMatrix4fv(jointsLoc, GLsizei(set.size()), GL_FALSE, set[0].m);
     DrawInstances(*d.prim, &d.instance, 1);
@@ -434,7 +439,6 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
   glGetIntegerv(GL_VIEWPORT, viewport);
   RenderShadowMap(view, std::max(camera.farClipPlane, 1.0f));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  if (camera.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(camera, view);
 
   // Frustum planes (from the rows of the view-projection) for culling by bounding sphere.
   const Mat4& m = view.viewProj;
@@ -496,6 +500,9 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
       DrawInstances(*d.prim, &d.instance, 1);
     }
   }
+
+  // The sky after the opaque meshes: only the pixels they left get its shading.
+  if (camera.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(camera, view);
 
   if (!blended_.empty()) {
     std::sort(blended_.begin(), blended_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });

@@ -94,7 +94,7 @@ class SceneRenderer {
   void AddModelNode(const engine::MeshRenderer& r, const Mat4& world, int node, const CameraView& view,
                     const engine::Animator* animator, const engine::GameObject& go);
   void AddPrimitive(const GpuPrimitive& prim, const Mat4& world, engine::Color color, engine::Vec3 emission,
-                    GLuint texture, bool blend, int joints, const CameraView& view);
+                    GLuint texture, bool blend, int joints, const CameraView& view, bool castShadows);
   void DrawSky(const engine::Camera& camera, const CameraView& view);
   void RenderShadowMap(const CameraView& view, float farZ);
   void DrawInstances(const GpuPrimitive& prim, const Instance* first, size_t n);

@@ -82,7 +82,7 @@ TEST_F(ModelTest, Props_NodeBoundsAndEmissiveMaterial) {
   ExpectNear(m->NodeMatrix(wheel).translation(), {0, 0.35f, 1.1f}, "wheel rest place");
   int glow = m->FindMaterial("Glow");
   ASSERT_GE(glow, 0);
-  EXPECT_FLOAT_EQ(m->materials[size_t(glow)].emissive.g, 0.8f);
+  EXPECT_NEAR(m->materials[size_t(glow)].emissive.g, 0.906f, 1e-3f) << "the file's linear 0.8, as a display value";
 }
 
 struct BadFile {

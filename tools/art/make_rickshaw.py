@@ -274,6 +274,15 @@ def main():
         A.preview(os.path.join(A.BUILD_TMP, "rickshaw_front.png"), yaw=35)
         A.preview(os.path.join(A.BUILD_TMP, "rickshaw_back.png"), yaw=200)
         A.preview(os.path.join(A.BUILD_TMP, "rickshaw_side.png"), yaw=90, pitch=5)
+        # The shop's paints on the shell, as the game swaps them in.
+        import bpy
+        paint = bpy.data.materials["Paint"]
+        tex = paint.node_tree.nodes.new("ShaderNodeTexImage")
+        for n in range(1, 5):
+            tex.image = bpy.data.images.load(os.path.join(A.ROOT, "assets", "menus", "paints", "paint_%d.png" % n))
+            tex.interpolation = "Closest"
+            paint.node_tree.links.new(tex.outputs["Color"], paint.node_tree.nodes["Principled BSDF"].inputs["Base Color"])
+            A.preview(os.path.join(A.BUILD_TMP, "rickshaw_paint_%d.png" % n), yaw=35)
 
 
 main()

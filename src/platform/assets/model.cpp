@@ -4,6 +4,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/assets/assets.h"
@@ -47,6 +48,13 @@ Matrix4 Mirror(const Matrix4& a) {
     r.at(i, 0) = -r.at(i, 0);
   }
   return r;
+}
+
+// glTF colour factors are linear; the renderer, like the scenes' own colours and the PNG
+// textures, works in display (sRGB) values.
+float ToDisplay(double linear) {
+  double c = std::clamp(linear, 0.0, 1.0);
+  return float(c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
 }
 
 // The tinygltf image callback keeps the encoded bytes: decoding waits until the frontend draws.
@@ -379,11 +387,11 @@ std::shared_ptr<Model> Model::Read(const std::string& fullPath, const std::strin
     ModelMaterial out;
     out.name = mat.name;
     const auto& f = mat.pbrMetallicRoughness.baseColorFactor;
-    if (f.size() == 4) out.baseColor = {float(f[0]), float(f[1]), float(f[2]), float(f[3])};
+    if (f.size() == 4) out.baseColor = {ToDisplay(f[0]), ToDisplay(f[1]), ToDisplay(f[2]), float(f[3])};
     int tex = mat.pbrMetallicRoughness.baseColorTexture.index;
     if (tex >= 0 && tex < int(g.textures.size())) out.baseColorTexture = g.textures[size_t(tex)].source;
     if (mat.emissiveFactor.size() == 3)
-      out.emissive = {float(mat.emissiveFactor[0]), float(mat.emissiveFactor[1]), float(mat.emissiveFactor[2]), 1};
+      out.emissive = {ToDisplay(mat.emissiveFactor[0]), ToDisplay(mat.emissiveFactor[1]), ToDisplay(mat.emissiveFactor[2]), 1};
     // Blender writes the strength of a bright emission as an extension.
     if (auto it = mat.extensions.find("KHR_materials_emissive_strength"); it != mat.extensions.end())
       if (it->second.Has("emissiveStrength")) {

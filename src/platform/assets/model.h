@@ -55,6 +55,8 @@ struct ModelMesh {
   Bounds bounds;
 };
 
+// Colours are display (sRGB) values, as the scenes' own colours are: the
+// file's linear factors are converted when it loads.
 struct ModelMaterial {
   std::string name;
   Color baseColor{1, 1, 1, 1};

@@ -98,18 +98,18 @@ struct ModuleList {};
 //                    follows sees this frame's poses
 //   NavigationWorld  frame: crowd agents, after root motion has spoken
 //   Tweens           frame: transform and value tweens
-//   TimelineSystem   after sequences: cutscene directors
-//   CameraSystem     physics steps (after the simulation) for brains on a
-//                    fixed update; late frame for the others, after every
-//                    late-frame callback has moved what they follow
 //   ParticleSystems  frame: after everything that moves an emitter
 //   AudioSystem      frame: last, so a sound started by any of the above plays
 //                    from this frame on
+//   TimelineSystem   after sequences: the cutscene directors
+//   CameraSystem     late frame: the camera brains, last of all, so they frame
+//                    where everything ended up; for a brain on fixed update,
+//                    physics steps, after the physics world
 //   HttpClient       begin frame: finished requests go to their callbacks
 //   Services         begin frame: the analytics SDK's continuation, toasts;
 //                    late frame: the analytics event log is written
-using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, TimelineSystem, CameraSystem,
-                               ParticleSystems, AudioSystem, HttpClient, Services>;
+using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem,
+                               TimelineSystem, CameraSystem, HttpClient, Services>;
 
 template <class M, class... L>
 constexpr int ModuleRankIn(ModuleList<L...>) {
