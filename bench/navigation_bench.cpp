@@ -1,8 +1,8 @@
 // Navigation, route guidance and the test city.
 //
 // Figures to keep: a route query with corners across the test city under
-// 20 µs; the ribbon rebuild (query plus a new line object, the old one
-// destroyed) under 50 µs; a headless frame of the test city with 30 traffic
+// 20 µs; the ribbon's frame (query and line update) under 50 µs, whatever
+// the number of objects in the scene; a headless frame of the test city with 30 traffic
 // cars, the ribbon, two walkers and the rickshaw under 2 ms; baking the test
 // city's navigation mesh under 200 ms and loading it from its cache under
 // 10 ms (both include collecting and hashing the scene's geometry).
@@ -13,6 +13,7 @@
 
 #include "driving/path_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/navigation/nav_mesh.h"
@@ -56,8 +57,12 @@ void BM_RouteQuery_AcrossTheCity(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteQuery_AcrossTheCity)->Unit(benchmark::kMicrosecond);
 
-void BM_RibbonRebuild(benchmark::State& state) {
+// The ribbon's frame (route query and line update) in the test city, with
+// the argument's number of other objects in the scene: the ribbon's cost must
+// not grow with them.
+void BM_RibbonFrame(benchmark::State& state) {
   City c;
+  for (int i = 0; i < state.range(0); ++i) GameObject::Create("Prop");
   PathManager* pm = PathManager::instance().Get();
   Transform* from = &c.Find("Rikshaw");
   Transform* to = &c.Find("RouteTarget");
@@ -67,7 +72,7 @@ void BM_RibbonRebuild(benchmark::State& state) {
   }
   state.counters["corners"] = static_cast<double>(pm->corners.size());
 }
-BENCHMARK(BM_RibbonRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RibbonFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_CityFrame_30Cars(benchmark::State& state) {
   City c;

@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rickshaw_model as look  # noqa: E402
-from scene_writer import Scene, comp, material  # noqa: E402
+from scene_writer import Scene, comp, material, write_json  # noqa: E402
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), pivot=None, stretch=None):
@@ -37,6 +37,379 @@ PANEL = (0.97, 0.95, 0.9, 0.97)
 DIM = (0, 0, 0, 0.6)
 BTN = (0.98, 0.78, 0.18, 1)
 WHITE = (1, 1, 1, 1)
+
+
+# ---------------------------------------------------------------- the story of the test level
+#
+# One pick-up and one drop-off cutscene serve every ride: before each plays,
+# the ride's hooks move the cutscene onto the ride's stage (Align), so the
+# rickshaw, the passenger and the cameras act in the stage's frame ("space":
+# "Director" tracks). The passenger binds as "AI", the rickshaw as "Player",
+# the camera brain as "Camera" and the event sender as "Event".
+
+import math  # noqa: E402
+
+TIMELINES = {}  # file under assets/timelines -> timeline document
+PICKUP_SECONDS = 7.0
+DROPOFF_SECONDS = 7.0
+REFUEL_SECONDS = 4.5
+
+# Stages: where a rickshaw stops for a passenger, facing along its lane
+# (keep left); the kerb is on the rickshaw's left (-X in the stage).
+ASHA_PICKUP = {"at": [-3, 1, 40], "stage": [-3, 0, 40], "yaw": 0}           # the bus stop, main road
+ASHA_DROPOFF = {"at": [-40, 1, 77.5], "stage": [-40, 0, 77.5], "yaw": -90}  # the market, west
+RAVI_PICKUP = {"at": [-12, 1, 82.5], "stage": [-12, 0, 82.5], "yaw": 90}    # the crossroads
+RAVI_DROPOFF = {"at": [40, 1, 82.5], "stage": [40, 0, 82.5], "yaw": 90}     # the airport road
+WAIT = [-2.3, 0, 0.6]  # where a passenger waits, in the stage
+PUMP = [25, 0, 20]
+PUMP_BOY_LOCAL = [2, 0, -2]
+REFUEL_SPOT = [22.5, 0.3, 15]
+
+ASHA_MODEL = "pedestrian_woman_b"       # pink kurti, as on her ride card
+RAVI_MODEL = "passenger_office_worker"  # shirt and tie, late for a flight
+ATTENDANT_MODEL = "pump_attendant"
+
+
+def on_stage(cfg, local):
+    """A stage-space point in the world (yaw turns +Z toward +X)."""
+    a = math.radians(cfg["yaw"])
+    x, y, z = local
+    sx, sy, sz = cfg["stage"]
+    return [round(sx + x * math.cos(a) + z * math.sin(a), 3), round(sy + y, 3),
+            round(sz - x * math.sin(a) + z * math.cos(a), 3)]
+
+
+def aim(frm, to):
+    """Euler angles that look from `frm` to `to`."""
+    dx, dy, dz = (to[i] - frm[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
+def key(t, position=None, rotation=None):
+    k = {"time": t}
+    if position is not None:
+        k["position"] = position
+    if rotation is not None:
+        k["rotation"] = rotation
+    return k
+
+
+class Story:
+    """The test level's cutscenes, cameras, people and their conversation."""
+
+    def __init__(self, s, lvl, hud, client, phone_btn):
+        self.s, self.lvl, self.hud = s, lvl, hud
+        self.cut = lvl + "/Cutscenes"
+        self.people = lvl + "/Passengers"
+        self.asha = self.people + "/Asha"
+        self.ravi = self.people + "/Ravi"
+        self.managers()
+
+    # ------------------------------------------------------------ scene-wide parts
+    def managers(self):
+        s, hud = self.s, self.hud
+        ui = "UI"
+
+        def rect_(anchor, pos, size, stretch=None):
+            return rect(anchor, pos, size, stretch=stretch)
+
+        # The dialogue box: name, line and the button that moves it on; it pops
+        # open and shut with its two tweens.
+        # The box's contents come out once it has popped open, and go before it shuts.
+        box = "HUD/DialogueBox"
+        inside = box + "/Content"
+        s.obj("DialogueBox", hud, layer=ui, scale=[0.01, 0.01, 1], components=[
+            rect_((0.5, 0), (0, 150), (900, 190)), image((0.1, 0.1, 0.14, 0.92)),
+            comp("TweenAnimation", id="IsOpen", animationType="Scale", endValueFloat=1, duration=0.25,
+                 easeType="OutBack", onComplete=[s.call(inside, "SetActive", True)]),
+            comp("TweenAnimation", id="IsClose", animationType="Scale", endValueFloat=0, duration=0.2,
+                 easeType="InQuad", onComplete=[s.call(inside, "SetActive", False)])])
+        s.obj("Content", box, layer=ui, active=False, components=[rect(stretch=((0, 0), (1, 1)))])
+        s.obj("Name", inside, layer=ui, components=[rect_((0, 1), (130, -28), (220, 40)),
+                                                    text("", 26, (1, 0.82, 0.3, 1))])
+        s.obj("Line", inside, layer=ui, components=[rect_((0.5, 0.5), (-40, -8), (760, 110)),
+                                                    text("", 25, (1, 1, 1, 1))])
+        nxt = s.obj("Next", inside, layer=ui, components=[
+            rect_((1, 0), (-80, 40), (120, 50)), image(BTN),
+            comp("Button", onClick=[s.call("DialogueManager", "DisplayNextSentence", component="DialogueManager")])])
+        s.obj("Label", nxt, layer=ui, components=[rect_((0.5, 0.5), (0, 0), (120, 50)), text("Next", 22)])
+        s.obj("DialogueManager", components=[comp("DialogueManager", nameText=s.ref(inside + "/Name"),
+                                                   dialogueText=s.ref(inside + "/Line"), DialogueBox=s.ref(box))])
+
+        # Skip buttons: a small one, and the whole screen behind it.
+        full = s.obj("CutsceneSkipFullscreen", hud, active=False, layer=ui, components=[
+            rect(stretch=((0, 0), (1, 1))), image((0, 0, 0, 0)), comp("Button")])
+        s.obj("Hint", full, layer=ui, components=[rect_((0.5, 0), (0, 40), (400, 40)),
+                                                  text("Tap to skip", 20, (1, 1, 1, 0.8))])
+        small = s.obj("CutsceneSkip", hud, active=False, layer=ui, components=[
+            rect_((1, 0), (-110, 60), (160, 56)), image((0.1, 0.1, 0.1, 0.7)), comp("Button")])
+        s.obj("Label", small, layer=ui, components=[rect_((0.5, 0.5), (0, 0), (160, 56)),
+                                                    text("Skip >>", 22, (1, 1, 1, 1))])
+        s.obj("TimelineManager", components=[comp("TimelineManager", SkipButton=s.ref(small),
+                                                   SkipButtonFullscreen=s.ref(full))])
+
+        # The camera brain sits on the main camera; with no shot live it follows
+        # the chase camera, so cutscenes blend in from what the player saw.
+        s.set_fields("MainCamera", "Camera", fieldOfView=60)
+        s.comp("MainCamera", "VirtualCameraBrain", updateMethod="FixedUpdate",
+               defaultBlend={"style": "EaseInOut", "time": 1})
+        s.obj("OrbitCamera", active=False, components=[
+            comp("FreeLookCamera", priority=10, follow=s.ref("Player"), lookAt=s.ref("Player"), radius=4,
+                 height=1.5)])
+        s.obj("CameraManager", components=[
+            comp("CameraManager", CameraBrain=s.ref("MainCamera"), MainCamera=s.ref("OrbitCamera"),
+                 DefaultCameraShaker=s.ref("CameraManager")),
+            comp("ImpulseSource", amplitude=0.25, duration=0.4)])
+        s.obj("Instancemanager", components=[comp("Instancemanager")])
+
+        # The rickshaw carries its driver (the shop's choice), a seated rider
+        # while a passenger is aboard, and the Align the level hooks place it with.
+        s.comp("Rikshaw", "Align")
+        seat = look.node_position(look.RICKSHAW, "DriverSeat")
+        drivers = []
+        for who in ("female", "male"):
+            mat = {"asset": "menus/materials/driver_%s.material.json" % who}
+            d = s.obj("Driver" + who.capitalize(), "Rikshaw", position=seat, active=who == "female",
+                      components=look.person("driver_" + who, "rickshaw_driver", mat, "Outfit"))
+            drivers.append(s.ref(d))
+        self.drivers = drivers
+        s.obj("Riders", "Rikshaw", position=look.node_position(look.RICKSHAW, "PassengerSeat"))
+        self.riders = {}
+        for name, model in (("Asha", ASHA_MODEL), ("Ravi", RAVI_MODEL)):
+            self.riders[name] = s.obj(name, "Rikshaw/Riders", active=False,
+                                      components=look.person(model, "rider"))
+
+    # ------------------------------------------------------------ people
+    def person(self, name, parent, position, yaw, model, active=True, components=()):
+        """A person from the art's models, origin between the feet, facing +Z, posed by its Animator."""
+        return self.s.obj(name, parent, active=active, position=list(position),
+                          rotation=[0, yaw, 0] if yaw else None,
+                          components=look.person(model, "person") + list(components))
+
+    def passenger(self, name, cfg, model, character):
+        """A waiting passenger with the actions its lines use. Getting in swaps
+        the standing passenger for the seated rider, getting out swaps back."""
+        s = self.s
+        at = on_stage(cfg, WAIT)
+        rider = self.riders[name]
+        p = self.person(name, self.people, at, cfg["yaw"] + 90, model, active=False, components=[
+            comp("HumanoidBehavior", CharacterName=character,
+                 DefaultAction=s.ref(self.people + "/" + name + "/Actions/Idle")),
+            comp("EventTriggers", OnEnableEvent=[s.call(rider, "SetActive", False)],
+                 OnDisableEvents=[s.call(rider, "SetActive", True)])])
+        s.obj("Actions", p)
+        for act in ("Idle", "Wave", "Talk"):
+            s.obj(act, p + "/Actions", components=[comp("ActionTrigger", ActionToPerform=act, Behavior=s.ref(p))])
+        return p
+
+    def passengers(self):
+        s = self.s
+        s.obj("Passengers", self.lvl)
+        self.passenger("Asha", ASHA_PICKUP, ASHA_MODEL, "Asha")
+        self.passenger("Ravi", RAVI_PICKUP, RAVI_MODEL, "Ravi")
+
+    # ------------------------------------------------------------ rides
+    def stage(self, volume, cfg):
+        """The ride's stage under its trigger volume: the cutscene is moved here before it plays."""
+        local = [cfg["stage"][i] - cfg["at"][i] for i in range(3)]
+        return self.s.obj("Stage", volume, position=local, rotation=[0, cfg["yaw"], 0] if cfg["yaw"] else None)
+
+    def pickup_calls(self, volume):
+        s = self.s
+        return [s.call(self.cut + "/Pickup", "AlignTransform", s.ref(volume + "/Stage"), "Align"),
+                s.call("PassengersManager", "Indexseter", s.ref(volume), "PassengersManager"),
+                s.call("Instancemanager", "PicktimelineDir", component="Instancemanager")]
+
+    def dropoff_calls(self, volume):
+        s = self.s
+        return [s.call(self.cut + "/Dropoff", "AlignTransform", s.ref(volume + "/Stage"), "Align"),
+                s.call("PassengersManager", "Indexseter", s.ref(volume), "PassengersManager"),
+                s.call("Instancemanager", "DroptimelineDir", component="Instancemanager")]
+
+    def asha_dialogue(self, volume, then):
+        """Asha's few words at the bus stop, in close-up; her last line starts the pick-up."""
+        s = self.s
+        cam_at = [2.2, 1.75, 2.9]
+        look_at = [WAIT[0], 1.2, WAIT[2]]
+        close = s.obj("CloseUp", volume + "/Stage", position=cam_at, rotation=aim(cam_at, look_at),
+                      components=[comp("VirtualCamera", priority=0, fieldOfView=40)])
+        acts = self.asha + "/Actions/"
+        lines = [("Namaste, bhaiya! Will you take me to the market?", "Wave"),
+                 ("My sister's stall opens at ten, and I have the keys.", "Talk"),
+                 ("Go gently over the bumps, these mangoes bruise!", "Talk")]
+        s.comp(volume, "DialogueTrigger", dialogues={
+            "Human": s.ref(self.asha),
+            "dialogue": [{"sentences": t, "Actions": s.ref(acts + a)} for t, a in lines],
+            "DialogueEndEvent": then,
+            "Focus": s.ref(close),
+            "FiledOfview": 24,
+            "BlendModeStart": {"style": "EaseInOut", "time": 1},
+            "BlendModeEnd": {"style": "Cut"}})
+
+    # ------------------------------------------------------------ cutscenes
+    def director(self, name, timeline, skippable, start=(), end=(), extra_refs=(), bindings=()):
+        """A cutscene object: director, signal receiver (its end), cameras and the hooks around it."""
+        s = self.s
+        path = self.cut + "/" + name
+        s.obj(name, self.cut, active=False)
+        s.obj("Cameras", path, active=False)
+        refs = [{"name": n, "target": s.ref(path + "/Cameras/" + n)} for n in extra_refs]
+        s.comp(path, "PlayableDirector", playableAsset={"asset": "timelines/%s" % timeline},
+               references=refs, bindings=list(bindings))
+        s.comp(path, "SignalReceiver", reactions=[{"signal": "End", "calls": [s.call(path, "SetActive", False)]}])
+        # No crash counts while the cutscene drives the rickshaw.
+        crashes = "CrashDetectionTrue"
+        s.comp(path, "TimelineEvents", SkipAble=skippable, Cameras=s.ref(path + "/Cameras"),
+               OnTimelineStart=[s.call(self.cut + "/CutIn", "setCamera", component="MainCameraBlendController"),
+                                s.call("Instancemanager", crashes, False, "Instancemanager")] + list(start),
+               OnTimelineEnd=[s.call(self.cut + "/BlendOut", "setCamera", component="MainCameraBlendController"),
+                              s.call("Instancemanager", crashes, True, "Instancemanager")] + list(end))
+        s.comp(path, "Align")
+        return path
+
+    def shot(self, director, name, at, look=None, look_point=None, fov=50):
+        s = self.s
+        fields = {"priority": 0, "fieldOfView": fov}
+        if look:
+            fields["lookAt"] = s.ref(look)
+        return s.obj(name, director + "/Cameras", position=at,
+                     rotation=aim(at, look_point) if look_point else None,
+                     components=[comp("VirtualCamera", **fields)])
+
+    def cutscenes(self):
+        s = self.s
+        s.obj("Cutscenes", self.lvl)
+        # A cut into each cutscene (the rickshaw is set on its mark), a blend back out.
+        s.obj("CutIn", self.cut, components=[comp("MainCameraBlendController", Blend={"style": "Cut"})])
+        s.obj("BlendOut", self.cut, components=[comp("MainCameraBlendController",
+                                                     Blend={"style": "EaseInOut", "time": 1.2})])
+        resume = s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")
+
+        pick = self.director("Pickup", "pickup.timeline.json", True, end=[resume], extra_refs=("Wide", "Board"))
+        self.shot(pick, "Wide", [-7, 2.4, 5], look="Rikshaw")
+        self.shot(pick, "Board", [-4.4, 1.8, -3.4], look_point=[-1.2, 0.9, 0.1])
+        s.obj("EventSender", pick, active=False, components=[
+            comp("TimelineEventSender", Onstart=[
+                s.call(self.hud, "Hinttext", "Follow the ribbon to the drop-off", "UIManager")])])
+
+        drop = self.director("Dropoff", "dropoff.timeline.json", True, end=[resume], extra_refs=("Wide", "Alight"))
+        self.shot(drop, "Wide", [-7, 2.4, 6], look="Rikshaw")
+        self.shot(drop, "Alight", [-5.6, 1.7, -2.6], look_point=[-2.0, 0.9, 1.4])
+
+        TIMELINES["pickup.timeline.json"] = {
+            "duration": PICKUP_SECONDS,
+            "tracks": [
+                {"name": "Player", "type": "Transform", "space": "Director",
+                 "keys": [key(0, [0, 0.3, -12], [0, 0, 0]), key(2.0, [0, 0.3, -1.2]), key(2.6, [0, 0.3, 0])]},
+                {"name": "AI", "type": "Transform", "space": "Director",
+                 "keys": [key(0, WAIT, [0, 90, 0]), key(3.0, WAIT, [0, 90, 0]),
+                          key(4.3, [-1.15, 0, -0.35], [0, 150, 0]), key(5.0, [-0.45, 0.35, -0.55], [0, 90, 0])]},
+                {"name": "AI", "type": "Activation", "clips": [{"start": 0, "end": 5.2}],
+                 "postPlayback": "Inactive"},
+                {"name": "AI", "type": "Animation",
+                 "clips": [{"start": 0, "end": 2.6, "state": "Wave"}, {"start": 2.6, "end": 3.0, "state": "Idle"},
+                           {"start": 3.0, "end": 4.3, "state": "Walk"}, {"start": 4.3, "end": 5.2, "state": "Sit"}]},
+                {"name": "Event", "type": "Activation", "clips": [{"start": 5.2, "end": PICKUP_SECONDS}],
+                 "postPlayback": "Inactive"},
+                {"name": "Camera", "type": "Camera",
+                 "clips": [{"start": 0, "end": 3.2, "camera": "Wide"},
+                           {"start": 3.2, "end": PICKUP_SECONDS, "camera": "Board"}]},
+                {"name": "Marks", "type": "Signal", "markers": [{"time": PICKUP_SECONDS - 0.05, "signal": "End"}]}]}
+        TIMELINES["dropoff.timeline.json"] = {
+            "duration": DROPOFF_SECONDS,
+            "tracks": [
+                {"name": "Player", "type": "Transform", "space": "Director",
+                 "keys": [key(0, [0, 0.3, -10], [0, 0, 0]), key(2.0, [0, 0.3, -1]), key(2.6, [0, 0.3, 0])]},
+                {"name": "AI", "type": "Transform", "space": "Director",
+                 "keys": [key(0, [-0.45, 0.35, -0.55], [0, -90, 0]), key(2.8, [-0.45, 0.35, -0.55]),
+                          key(3.4, [-1.2, 0, -0.4], [0, -60, 0]), key(4.6, [-2.4, 0, 0.8], [0, -20, 0]),
+                          key(6.8, [-3.0, 0, 4.6], [0, -5, 0])]},
+                {"name": "AI", "type": "Activation", "clips": [{"start": 2.8, "end": DROPOFF_SECONDS}],
+                 "postPlayback": "LeaveAsIs"},
+                {"name": "AI", "type": "Animation",
+                 "clips": [{"start": 0, "end": 3.0, "state": "Sit"}, {"start": 3.0, "end": 6.8, "state": "Walk"},
+                           {"start": 6.8, "end": DROPOFF_SECONDS, "state": "Idle"}]},
+                {"name": "Camera", "type": "Camera",
+                 "clips": [{"start": 0, "end": 2.8, "camera": "Wide"},
+                           {"start": 2.8, "end": DROPOFF_SECONDS, "camera": "Alight"}]},
+                {"name": "Marks", "type": "Signal", "markers": [{"time": DROPOFF_SECONDS - 0.05, "signal": "End"}]}]}
+
+        # The scene's one pick-up and one drop-off, bound to the ride's passenger when they play.
+        s.obj("PlayerManager", components=[comp("PlayerManager", Rikshaws=[{
+            "rikshaw": s.ref("Rikshaw"),
+            "change_mat": [look.material_asset(m) for m in ("rickshaw_default", "rickshaw_paint_1",
+                                                            "rickshaw_paint_2", "rickshaw_paint_3")],
+            "skin": s.ref("Rikshaw/Body"),
+            "Driver": self.drivers,
+            "passengers": [s.ref(self.asha), s.ref(self.ravi)],
+            "PicktimelineDir": s.ref(pick),
+            "DroptimelineDir": s.ref(drop)}],
+            GirlMaterial={"asset": "menus/materials/driver_female.material.json"},
+            BoyMaterial={"asset": "menus/materials/driver_male.material.json"},
+            girlTexture=[{"asset": "menus/skins/female_%d.png" % i} for i in range(4)],
+            BoyTexture=[{"asset": "menus/skins/male_%d.png" % i} for i in range(4)])])
+
+    # ------------------------------------------------------------ the pump
+    def pump_focus(self, pump, pump_boy, then):
+        """The attendant waves the rickshaw in: a short focus shot on arrival."""
+        s = self.s
+        shot = s.obj("FocusShot", pump)
+        cam_at = [-2.5, 1.9, -6.5]
+        boy = [PUMP_BOY_LOCAL[0] - 0.6, 1.1, PUMP_BOY_LOCAL[2]]
+        s.obj("Camera", shot, active=False, position=cam_at, rotation=aim(cam_at, boy), components=[
+            comp("VirtualCamera", priority=0, fieldOfView=42)])
+        s.comp(shot, "CameraFocus", FocusTimer=2, VirtualCameraFocus=s.ref(shot + "/Camera"),
+               BlendModeStart={"style": "EaseInOut", "time": 1}, BlendModeEnd={"style": "EaseInOut", "time": 1},
+               On_VirtualCameraFocus_End=list(then))
+
+    def refuel(self, pump, fm):
+        """The attendant walks round to the tank, fills it and goes back; the end fills the gauge."""
+        s = self.s
+        path = self.director("Refuel", "refuel.timeline.json", False,
+                             start=[s.call("Instancemanager", "PlayerPosition", s.ref(pump + "/RefuelSpot"),
+                                           "Instancemanager")],
+                             end=[s.call(self.hud, "FueltankFull", component=fm),
+                                  s.call(self.hud, "pumpBoytrue", component=fm),
+                                  s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")],
+                             extra_refs=("PumpCam",),
+                             bindings=[{"stream": "Attendant", "target": s.ref(self.cut + "/Refuel/Attendant")}])
+        spot_local = [REFUEL_SPOT[i] - PUMP[i] for i in range(3)]
+        s.obj("RefuelSpot", pump, position=spot_local)
+        boy = [PUMP[i] + PUMP_BOY_LOCAL[i] for i in range(3)]
+        self.person("Attendant", path, boy, -90, ATTENDANT_MODEL, active=False)
+        cam = [18.2, 2.7, 9.2]
+        self.shot(path, "PumpCam", cam, look_point=[24.2, 0.8, 16.0], fov=45)
+        s.comp(path, "TimelineController", playableDirector=s.ref(path))
+        tank = [23.7, 0, 14.1]
+        TIMELINES["refuel.timeline.json"] = {
+            "duration": REFUEL_SECONDS,
+            "tracks": [
+                {"name": "Attendant", "type": "Activation", "clips": [{"start": 0, "end": 4.4}],
+                 "postPlayback": "Inactive"},
+                {"name": "Attendant", "type": "Animation",
+                 "clips": [{"start": 0, "end": 1.4, "state": "Walk"}, {"start": 1.4, "end": 3.2, "state": "Idle"},
+                           {"start": 3.2, "end": 4.4, "state": "Walk"}]},
+                {"name": "Attendant", "type": "Transform",
+                 "keys": [key(0, boy, [0, -135, 0]), key(1.4, tank, [0, -135, 0]), key(1.6, tank, [0, -60, 0]),
+                          key(3.0, tank), key(3.2, tank, [0, 45, 0]), key(4.4, boy, [0, 45, 0])]},
+                {"name": "Camera", "type": "Camera", "clips": [{"start": 0, "end": REFUEL_SECONDS, "camera": "PumpCam"}]},
+                {"name": "Marks", "type": "Signal", "markers": [{"time": REFUEL_SECONDS - 0.05, "signal": "End"}]}]}
+        return path
+
+
+# People in the story: actions are states named after the art's clips ("None"
+# is standing idle between actions); the timelines move them.
+PERSON_ANIMATOR = {
+    "parameters": [{"name": "Action", "type": "Bool"}, {"name": "pose", "type": "Int", "default": 1}],
+    "defaultState": "Idle",
+    "states": [{"name": n, "clip": c, "length": l, "loop": loop} for n, c, l, loop in (
+        ("Idle", "Idle", 4, True), ("Walk", "Walk", 1, True), ("Wave", "Wave", 2, True), ("Talk", "Talk", 3, True),
+        ("Sit", "Sit", 4, True), ("GetIn", "GetIn", 2.4, False), ("GetOut", "GetOut", 2.4, False),
+        ("None", "Idle", 4, True))],
+    "transitions": []}
+RIDER_ANIMATOR = {"defaultState": "Sit", "states": [{"name": "Sit", "clip": "Sit", "length": 4}]}
 
 
 def make_gameplay():
@@ -78,7 +451,8 @@ def make_gameplay():
     s.obj("MobileController", components=[comp("MobileController")])
     # The on-foot player rig; this level is driven, so it stays switched off (the
     # player selection switches it on for on-foot scenes).
-    s.obj("Player", active=False, position=[3, 0, -4], components=[comp("Animator"), comp("ControllerInputManager")])
+    s.obj("Player", active=False, position=[3, 0, -4], components=[comp("Animator"), comp("ControllerInputManager"),
+                                                                   comp("TimelineHandler")])
     s.obj("Rikshaw", tag="Player", layer="Vehicle", position=[0, 0.3, 0], components=[
         comp("Rigidbody", mass=400, centerOfMass=[0, 0.35, 0.1], angularDrag=0.5),
         comp("BoxCollider", center=[0, 0.95, 0], size=[1.3, 0.9, 2.4]),
@@ -92,13 +466,9 @@ def make_gameplay():
         wheels[name] = s.obj(name, "Rikshaw", position=position, components=[look.wheel_renderer(name)])
     s.set_fields("Rikshaw", "VehicleController", frontWheelModel=s.ref(wheels["FrontWheel"]),
                  rearLeftWheelModel=s.ref(wheels["RearLeftWheel"]), rearRightWheelModel=s.ref(wheels["RearRightWheel"]))
-    # The driver at the handlebar.
-    s.obj("Driver", "Rikshaw", position=look.node_position(look.RICKSHAW, "DriverSeat"),
-          components=look.person("driver_female", "rickshaw_driver", {"asset": "menus/materials/driver_female.material.json"},
-                                 "Outfit"))
     s.obj("RCCCamera", tag="MainCamera", position=[0, 2.8, -6], components=[
         comp("Camera", fieldOfView=60), comp("AudioListener"), comp("ChaseCamera", target=s.ref("Rikshaw"))])
-    s.obj("MainCamera", active=False, position=[0, 10, -12], rotation=[35, 0, 0], components=[comp("Camera")])
+    s.obj("MainCamera", position=[0, 10, -12], rotation=[35, 0, 0], components=[comp("Camera")])
     s.set_fields("GameManager", "GameManager", Player=s.ref("Player"), Rikshaw=s.ref("Rikshaw"),
                  rcccamera=s.ref("RCCCamera"), maincamera=s.ref("MainCamera"))
     # The ribbon leads from the rickshaw to whichever ride marker was enabled last.
@@ -321,6 +691,7 @@ def make_gameplay():
     s.set_fields(th, "TutorialHandler", TutorialTriggers=s.ref(trig), fuelslider=s.ref(fuel),
                  st_ubertutorial=s.ref(uber))
 
+    story = Story(s, lvl, hud, client, phone_btn)
     rides = s.obj("Rides", lvl, components=[comp("RideTask")])
     ride1 = s.obj("Ride1", rides, active=False, components=[
         comp("RideData", Detailstring="To the market, please", Namestring="Asha",
@@ -328,50 +699,85 @@ def make_gameplay():
              ClientImgsprite={"asset": "ui/portrait_asha.png"}),
         comp("EventTriggers")])
     drop1_path = ride1 + "/Dropoff"
-    pick1 = volume("Pickup", ride1, [-20, 1, 40], extra=[comp("Indexset", index=0), comp("PathTarget")],
-                   enter=[s.call("PassengersManager", "Indexseter", s.ref(ride1 + "/Pickup"),
-                                 "PassengersManager"),
-                          s.call(hud, "Hinttext", "Asha is in: drive to the market", UI_),
-                          s.call(drop1_path, "SetActive", True),
-                          s.call(ride1 + "/Pickup", "SetActive", False)])
-    drop1 = volume("Dropoff", ride1, [-40, 1, 80], active=False, extra=[comp("Indexset", index=0), comp("PathTarget")],
+    # Asha talks first; her last line starts the pick-up.
+    pick1 = volume("Pickup", ride1, ASHA_PICKUP["at"], size=(6, 4, 8),
+                   extra=[comp("Indexset", index=0), comp("PathTarget")],
+                   enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
+                          s.call(ride1 + "/Pickup", "TriggerDialogue", component="DialogueTrigger")])
+    story.stage(pick1, ASHA_PICKUP)
+    story.asha_dialogue(pick1, then=story.pickup_calls(pick1) + [
+        s.call(drop1_path, "SetActive", True),
+        s.call(pick1, "SetActive", False)])
+    drop1 = volume("Dropoff", ride1, ASHA_DROPOFF["at"], active=False, size=(8, 4, 6),
+                   extra=[comp("Indexset", index=0), comp("PathTarget")],
                    enter=[s.call(drop1_path, "AssignEvents", component="ButtonEventsAssign")])
-    s.comp(drop1, "ButtonEventsAssign", OnButtonClick=[
+    story.stage(drop1, ASHA_DROPOFF)
+    # The action button lets Asha out; the next ride is offered once she has gone.
+    s.comp(drop1, "ButtonEventsAssign", OnButtonClick=story.dropoff_calls(drop1) + [
         s.call("MobileController", "addRating", component="MobileController"),
         s.call(client, "SetActive", False),
-        s.call(hud, "Hinttext", "Asha paid. Check your phone for the next ride", UI_),
-        s.call(phone_btn, "SetActive", True),
+        s.call(ride1, "TriggerEvent", DROPOFF_SECONDS + 0.2, "DelayTriggerEvent"),
         s.call(drop1, "SetActive", False)])
+    s.comp(ride1, "DelayTriggerEvent", Events=[
+        s.call(hud, "Hinttext", "Asha paid. Check your phone for the next ride", UI_),
+        s.call(phone_btn, "SetActive", True)])
     s.set_fields(ride1, "EventTriggers", OnEnableEvent=[
-        s.call(client, "SetActive", True), s.call(hud, "Hinttext", "Pick up Asha at the bus stop", UI_)])
+        s.call(client, "SetActive", True), s.call(hud, "Hinttext", "Pick up Asha at the bus stop", UI_),
+        s.call("Instancemanager", "PassngerLvl1_1", True, "Instancemanager")])
 
     ride2 = s.obj("Ride2", rides, active=False, components=[
         comp("RideData", Detailstring="Airport, and fast!", Namestring="Ravi",
-             timepenalitystring="60 seconds", CrashpenaltyString="-10 coins per crash",
+             timepenalitystring="70 seconds", CrashpenaltyString="-10 coins per crash",
              ClientImgsprite={"asset": "ui/portrait_ravi.png"}),
         comp("EventTriggers")])
-    drop2 = volume("Dropoff", ride2, [40, 1, 100], extra=[comp("Indexset", index=1), comp("PathTarget")],
+    drop2_path = ride2 + "/Dropoff"
+    pick2 = volume("Pickup", ride2, RAVI_PICKUP["at"], extra=[comp("Indexset", index=1), comp("PathTarget")],
+                   enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager")] +
+                   story.pickup_calls(ride2 + "/Pickup") + [
+                       s.call("Timer", "TimeStart", 70.0, "Timer"),
+                       s.call(hud, "Hinttext", "Get Ravi to the airport in a minute", UI_),
+                       s.call(drop2_path, "SetActive", True),
+                       s.call(ride2 + "/Pickup", "SetActive", False)])
+    story.stage(pick2, RAVI_PICKUP)
+    drop2 = volume("Dropoff", ride2, RAVI_DROPOFF["at"], active=False, extra=[comp("Indexset", index=1),
+                                                                              comp("PathTarget")],
                    enter=[s.call("Timer", "Timestop", component="Timer"),
                           s.call(client, "SetActive", False),
-                          s.call(lvl, "ActivityComplete", 2.0, "Activity")])
+                          s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager")] +
+                   story.dropoff_calls(drop2_path) + [
+                       s.call(lvl, "ActivityComplete", DROPOFF_SECONDS + 0.5, "Activity"),
+                       s.call(drop2_path, "SetActive", False)])
+    story.stage(drop2, RAVI_DROPOFF)
     s.set_fields(ride2, "EventTriggers", OnEnableEvent=[
-        s.call(client, "SetActive", True), s.call("Timer", "TimeStart", 60.0, "Timer"),
-        s.call(hud, "Hinttext", "Get Ravi to the airport in a minute", UI_)])
+        s.call(client, "SetActive", True), s.call(hud, "Hinttext", "Pick up Ravi at the crossroads", UI_),
+        s.call("Instancemanager", "PassengerLvl1_2", True, "Instancemanager")])
     s.set_fields(rides, "RideTask", task=[s.ref(ride1), s.ref(ride2)], ClientDetailpanel=s.ref(client),
                  ClientDetailTxt=s.ref(client_detail), ClientName=s.ref(client_name), ClientImg=s.ref(client_img),
                  TimePenality=s.ref(time_pen), Crashpenality=s.ref(crash_pen))
+    story.passengers()
+    story.cutscenes()
 
-    pump = s.obj("FuelPump", lvl, position=[25, 0, 20],
-                 components=[comp("MeshRenderer", mesh="Box", material=material((0.8, 0.1, 0.1, 1)))])
+    pump = s.obj("FuelPump", lvl, position=PUMP)
+    # The dispenser, its hose post and the station's canopy on two pillars.
+    s.obj("Dispenser", pump, position=[0, 0.9, 0], scale=[0.9, 1.8, 0.6],
+          components=[comp("MeshRenderer", mesh="Box", material=material((0.8, 0.1, 0.1, 1)))])
+    s.obj("Display", pump, position=[0, 1.45, -0.31], scale=[0.6, 0.35, 0.02],
+          components=[comp("MeshRenderer", mesh="Box", material=material((0.95, 0.95, 0.85, 1)))])
+    s.obj("Canopy", pump, position=[0, 4.2, -1.5], scale=[8, 0.3, 6],
+          components=[comp("MeshRenderer", mesh="Box", material=material((0.95, 0.95, 0.95, 1)))])
+    for i, x in enumerate((-3.5, 3.5)):
+        s.obj("Pillar%d" % (i + 1), pump, position=[x, 2.05, -1.5], scale=[0.3, 4.1, 0.3],
+              components=[comp("MeshRenderer", mesh="Box", material=material((0.9, 0.75, 0.2, 1)))])
     pump_trigger = volume("PumpTrigger", pump, [0, 1, -4], size=(6, 4, 4), extra=[comp("IndexSetfuelPump")],
-                          enter=[s.call(fuel_panel, "SetActive", True),
-                                 s.call(hud, "CheckOnpump", False, "mobileManager")],
+                          enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
+                                 s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
                           exit_=[s.call(hud, "Mobileuitrue", component="mobileManager"),
                                  s.call(fuel_panel, "SetActive", False)])
-    pump_boy = s.obj("PumpBoy", pump, position=[2, 0.9, -2], scale=[0.5, 1.8, 0.5],
-                     components=[comp("MeshRenderer", mesh="Capsule", material=material((0.2, 0.3, 0.8, 1)))])
-    cutscene = s.obj("RefuelCutscene", lvl, components=[comp("TimelineController", standInDuration=3.0, OnPlayed=[
-        s.call(hud, "FueltankFull", component=fm), s.call(hud, "pumpBoytrue", component=fm)])])
+    pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, 0, ATTENDANT_MODEL)
+    story.pump_focus(pump, pump_boy, then=[s.call(fuel_panel, "SetActive", True),
+                                           s.call(hud, "CheckOnpump", False, "mobileManager"),
+                                           s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")])
+    cutscene = story.refuel(pump, fm)
     s.obj("ParkedCar", lvl, tag="Car", layer="Traffic", position=[-6, 0.8, 30], components=[
         comp("BoxCollider", size=[1.8, 1.6, 4]),
         comp("MeshRenderer", mesh="Box", material=material((0.2, 0.4, 0.9, 1)))])
@@ -470,7 +876,11 @@ def make_city():
     for n, (x, z) in enumerate([(-7.5, 37), (7.5, 48), (-7.5, 68), (7.5, 12), (-7.5, 112), (7.5, 118), (-7.5, 4),
                                 (7.5, 142)]):
         s.obj("Tree%d" % n, "Street", position=[x, 0, z], rotation=[0, 37 * n, 0], components=[model(trees[n % 3])])
-    s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"])])
+    # The route the ribbon draws is for the rickshaw (1.3 m wide, 2.4 m long): baked for a
+    # walker it hugs building corners closer than the rickshaw's half-width, and a player
+    # who follows it drives into them.
+    s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"],
+                                         agentRadius=2)])
     add_traffic(s)
     add_pedestrians(s)
     return s
@@ -563,6 +973,10 @@ def add_traffic(s):
 
 def generate(root=None):
     make_gameplay().write(root, "assets/scenes/Gameplay.json")
+    for name, doc in sorted(TIMELINES.items()):
+        write_json(root, "assets/timelines/" + name, doc)
+    write_json(root, "assets/characters/person.animator.json", PERSON_ANIMATOR)
+    write_json(root, "assets/characters/rider.animator.json", RIDER_ANIMATOR)
     make_city().write(root, "assets/scenes/City.json")
 
 

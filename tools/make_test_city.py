@@ -210,7 +210,9 @@ def make_test_city():
     s.obj("Body", "Rikshaw", position=[0, 1.05, 0], scale=[1.3, 1.1, 2.4],
           components=[comp("MeshRenderer", mesh="Box", material=material((0.1, 0.55, 0.2, 1)))])
     s.obj("Camera", tag="MainCamera", position=[start[0], 3, start[2] - 7], rotation=[12, 0, 0], components=[
-        comp("Camera", fieldOfView=60), comp("AudioListener"), comp("ChaseCamera", target=s.ref("Rikshaw"))])
+        comp("Camera", fieldOfView=60), comp("AudioListener"), comp("ChaseCamera", target=s.ref("Rikshaw")),
+        # Idle while no virtual camera is live, so the chase camera shows.
+        comp("VirtualCameraBrain")])
 
     # On the pavement west of the start road; one walker on the same side, one across the road.
     character(s, "Player", [SPACING - ROAD_HALF - 1.5, 0.15, 25], player=True)

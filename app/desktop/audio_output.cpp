@@ -15,6 +15,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/camera/virtual_camera_brain.h"
 #include "platform/render/camera.h"
 
 namespace desktop {
@@ -133,7 +134,7 @@ bool ListenerPosition(engine::Vec3& out) {
     out = l->transform().position();
     return true;
   }
-  if (engine::Camera* c = engine::Camera::Main()) {
+  if (engine::Camera* c = engine::VirtualCameraBrain::ViewCamera()) {
     out = c->transform().position();
     return true;
   }

@@ -21,6 +21,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/device/device.h"
 #include "platform/particles/particle_system.h"
+#include "platform/camera/virtual_camera_brain.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/button.h"
@@ -133,6 +134,7 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
     return;
   }
   if (!acceptInput_) return;
+  if (services_.HandleEvent(engine_, ev, w, h)) return;
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.button == SDL_BUTTON_LEFT)
@@ -179,7 +181,7 @@ void Frontend::Render() {
 
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
-  const engine::Camera* cam = engine::Camera::Main();
+  const engine::Camera* cam = engine::VirtualCameraBrain::ViewCamera();
   CameraView view = scene_->Begin(cam, dw, dh);
   if (cam) {
     scene_->DrawMeshes(engine_.scenes(), *cam, view);
@@ -200,6 +202,7 @@ void Frontend::Render() {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   ui_->Draw(CollectUi(engine_.scenes(), float(windowWidth()), float(windowHeight())), scene_->textures());
+  services_.Draw(engine_, float(windowWidth()), float(windowHeight()));
   if (overlay_) DrawOverlay();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

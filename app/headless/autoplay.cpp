@@ -9,12 +9,17 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/virtual_input.h"
+#include "platform/navigation/nav_mesh.h"
 #include "platform/persist/prefs_store.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/timeline/playable_director.h"
+#include "story/timeline_manager.h"
 
 namespace headless {
 
@@ -46,6 +51,9 @@ const char* const kLevelButtons[] = {
     "HUD/PhoneButton",
 };
 
+// The test level's pump, which a player knows from the map.
+const char* const kPumpTrigger = "Levels/Level1/FuelPump/PumpTrigger";
+
 float SignedYawTo(const engine::Transform& from, Vec3 target) {
   Vec3 f = from.forward();
   Vec3 d = target - from.position();
@@ -54,6 +62,41 @@ float SignedYawTo(const engine::Transform& from, Vec3 target) {
   while (diff > 180) diff -= 360;
   while (diff < -180) diff += 360;
   return diff;
+}
+
+// What a driver sees through the windscreen (or over the shoulder): the
+// nearest wall or car within `range` of the bumper, across the rickshaw's
+// width. `direction` is +1 ahead, -1 behind.
+struct Sight {
+  float distance = engine::Physics::kInfinity;
+  bool car = false;
+};
+
+Sight Look(const engine::VehicleController& v, float direction, float range) {
+  engine::Transform& t = v.transform();
+  Vec3 half{0.65f, 0.45f, 1.2f}, centre{0, 0.95f, 0};
+  if (auto* box = v.gameObject().GetComponent<engine::BoxCollider>()) {
+    half = box->size() * 0.5f;
+    centre = box->center();
+  }
+  Vec3 forward = t.forward();
+  forward.y = 0;
+  forward = forward.Normalized() * direction;
+  Vec3 right = Vec3{forward.z, 0, -forward.x}.Normalized();
+  Vec3 bumper = t.TransformPoint({centre.x, centre.y - half.y * 0.5f, centre.z + half.z * direction});
+  static const engine::LayerMask kSeen = engine::Layers::GetMask({"Default", "Traffic"});
+  static const int kTraffic = engine::Layers::NameToLayer("Traffic");
+  Sight sight;
+  for (float across : {-0.95f, 0.0f, 0.95f}) {
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(bumper + right * (half.x * across), forward, hit, range, kSeen,
+                                 engine::QueryTriggerInteraction::Ignore) &&
+        hit.distance < sight.distance) {
+      sight.distance = hit.distance;
+      sight.car = hit.collider && hit.collider->gameObject().layer() == kTraffic;
+    }
+  }
+  return sight;
 }
 
 // The panel's message: its longest text (titles and button labels are short).
@@ -88,16 +131,27 @@ int Autoplay::Finish() {
   return completed_ >= settings_.levels ? 0 : 1;
 }
 
-bool Autoplay::Pressable(const std::string& path) const {
-  engine::GameObject* go = e_.scenes().FindPath(path);
+engine::GameObject* Autoplay::Find(std::string_view path) {
+  auto it = found_.find(path);
+  if (it == found_.end()) it = found_.emplace(std::string(path), Found{}).first;
+  Found& f = it->second;
+  if (engine::GameObject* go = f.object.Get()) return go;
+  if (e_.frameCount() < f.retryFrame) return nullptr;
+  f.object = e_.scenes().FindPath(it->first);
+  if (!f.object) f.retryFrame = e_.frameCount() + 10;
+  return f.object.Get();
+}
+
+bool Autoplay::Pressable(std::string_view path) {
+  engine::GameObject* go = Find(path);
   if (!go) return false;
   auto* b = go->GetComponent<engine::Button>();
   return b && b->IsPressable();
 }
 
-bool Autoplay::TryPress(const std::string& path) {
+bool Autoplay::TryPress(std::string_view path) {
   if (e_.unscaledTime() < nextPressAt_ || !Pressable(path)) return false;
-  auto* b = e_.scenes().FindPath(path)->GetComponent<engine::Button>();
+  auto* b = Find(path)->GetComponent<engine::Button>();
   char when[32];
   std::snprintf(when, sizeof when, "%.2f", e_.time());
   out_ << "autoplay: " << when << " s: press " << path << std::endl;
@@ -124,7 +178,7 @@ void Autoplay::Menus(const std::string& scene) {
 }
 
 void Autoplay::Gameplay() {
-  engine::GameObject* complete = e_.scenes().FindPath("HUD/MissionCompletePanel");
+  engine::GameObject* complete = Find("HUD/MissionCompletePanel");
   if (complete && complete->activeInHierarchy()) {
     e_.input().SetAxis("Vertical", 0);
     e_.input().SetAxis("Horizontal", 0);
@@ -139,7 +193,7 @@ void Autoplay::Gameplay() {
     }
     return;
   }
-  engine::GameObject* failed = e_.scenes().FindPath("HUD/MissionFailedPanel");
+  engine::GameObject* failed = Find("HUD/MissionFailedPanel");
   if (failed && failed->activeInHierarchy()) {
     e_.input().SetAxis("Vertical", 0);
     e_.input().SetAxis("Horizontal", 0);
@@ -152,12 +206,69 @@ void Autoplay::Gameplay() {
     }
     return;
   }
-  // Buy fuel at a pump when the tank is below half.
-  if (engine::GameObject* gauge = e_.scenes().FindPath("HUD/Top/FuelGauge"))
-    if (auto* s = gauge->GetComponent<engine::Slider>(); s && s->value() < 0.5f) TryPress("HUD/FuelPanel/Buy");
-  for (const char* path : kLevelButtons)
+  // Buy fuel at a pump when the tank is below half, or on a stop made for it.
+  float fuel = 1;
+  if (engine::GameObject* gauge = Find("HUD/Top/FuelGauge"))
+    if (auto* s = gauge->GetComponent<engine::Slider>(); s && gauge->activeInHierarchy()) fuel = s->value();
+  if (fuel < 0.5f || (toPump_ && fuel < settings_.refuelBelow)) TryPress("HUD/FuelPanel/Buy");
+  PlanRefuel(fuel);
+  // A cutscene is watched, not played through the HUD.
+  if (Story()) {
+    Drive();
+    return;
+  }
+  for (const char* path : kLevelButtons) {
+    // Heading for the pump: the next fare can wait until the tank is full.
+    if (toPump_ && std::string_view(path) == "HUD/PhoneButton") continue;
     if (TryPress(path)) break;
+  }
   Drive();
+}
+
+void Autoplay::PlanRefuel(float fuel) {
+  engine::GameObject* pump = Find(kPumpTrigger);
+  bool open = pump && pump->activeInHierarchy();
+  engine::GameObject* client = Find("HUD/ClientPanel");
+  bool betweenFares = !(client && client->activeInHierarchy());
+  if (!toPump_ && open && betweenFares && fuel < settings_.refuelBelow) {
+    toPump_ = true;
+    out_ << "autoplay: heading for the pump" << std::endl;
+  }
+  // The purchase closes the pumps; a full tank or a closed pump ends the detour.
+  if (toPump_ && (!open || fuel > 0.99f)) toPump_ = false;
+}
+
+bool Autoplay::Story() {
+  auto tm = TimelineManager::Instance();
+  bool cutscene = tm && tm->IsTimelinePlaying;
+  if (cutscene && !inCutscene_) {
+    ++cutscenes_;
+    engine::PlayableDirector* d = tm->playableDirector.Get();
+    char when[32];
+    std::snprintf(when, sizeof when, "%.2f", e_.time());
+    out_ << "autoplay: " << when << " s: watching cutscene " << (d ? d->gameObject().name() : "?") << std::endl;
+  }
+  inCutscene_ = cutscene;
+
+  // A conversation: read the line once it has finished typing, then move on.
+  bool open = Pressable("HUD/DialogueBox/Content/Next");
+  if (open && !inConversation_) ++conversations_;
+  inConversation_ = open;
+  if (!open) return cutscene;
+  engine::GameObject* line = Find("HUD/DialogueBox/Content/Line");
+  auto* text = line ? line->GetComponent<engine::Text>() : nullptr;
+  std::string now = text ? text->text : "";
+  if (now != lastLine_) {
+    lastLine_ = now;
+    lineSteadySince_ = e_.unscaledTime();
+    return true;
+  }
+  if (e_.unscaledTime() - lineSteadySince_ < settings_.readSeconds) return true;
+  if (TryPress("HUD/DialogueBox/Content/Next")) {
+    ++lines_;
+    lastLine_.clear();
+  }
+  return true;
 }
 
 void Autoplay::Drive() {
@@ -172,18 +283,29 @@ void Autoplay::Drive() {
   float speed = v->speedKmh();
   double now = e_.time();
 
-  // Backing out of a wall or a car.
+  // Backing out of a wall or a car, as long as the way back is clear.
   if (now < reverseUntil_) {
-    in.SetAxis("Vertical", -0.6f);
-    in.SetAxis("Horizontal", reverseSteer_);
-    return;
+    if (Look(*v, -1, 1.0f).distance < 1.0f) {
+      reverseUntil_ = now;
+    } else {
+      in.SetAxis("Vertical", -0.6f);
+      in.SetAxis("Horizontal", reverseSteer_);
+      return;
+    }
   }
 
-  // Follow the guidance ribbon: aim at a point some metres ahead along it.
+  // Follow the guidance ribbon (or, on the way to the pump, the road there):
+  // aim at a point some metres ahead along it.
   std::vector<Vec3> route;
-  if (engine::GameObject* line = e_.scenes().FindPath("PathLine"))
+  if (toPump_) {
+    engine::NavMeshPath path;
+    if (engine::GameObject* pump = Find(kPumpTrigger))
+      if (engine::NavMesh::CalculatePath(t.position(), pump->transform().position(), engine::NavMesh::AllAreas, path))
+        route = path.corners;
+  } else if (engine::GameObject* line = Find("PathLine")) {
     if (auto* lr = line->GetComponent<engine::LineRenderer>(); lr && line->activeInHierarchy())
       for (int i = 0; i < lr->positionCount(); ++i) route.push_back(lr->WorldPosition(i));
+  }
 
   float throttle = 0, steer = 0;
   if (route.size() >= 2) {
@@ -207,15 +329,35 @@ void Autoplay::Drive() {
     steer = engine::Clamp(yaw / 25.0f, -1, 1);
     float wanted = remaining < 8 ? 8 : (std::fabs(yaw) > 35 ? 15 : 35);  // km/h
     throttle = speed < wanted ? (std::fabs(yaw) > 60 ? 0.4f : 0.8f) : (speed > wanted + 8 ? -0.4f : 0.1f);
-  } else if (engine::GameObject* dummy = e_.scenes().FindPath("HUD/Controls/DummyControls");
+  } else if (engine::GameObject* dummy = Find("HUD/Controls/DummyControls");
              dummy && dummy->activeInHierarchy()) {
     // The controls tutorial runs along a straight road.
     throttle = speed < 20 ? 0.6f : 0.1f;
   }
+  // Look where the rickshaw is going: slow down for a wall ahead, wait for a
+  // car, and turn on the spot (back up on the other lock) rather than touch a wall.
+  bool waiting = false;
+  if (throttle > 0) {
+    float mps = speed / 3.6f;
+    float stopping = 1.5f + mps * mps / 6.0f;
+    Sight ahead = Look(*v, +1, stopping);
+    if (ahead.car) {
+      waiting = true;
+      throttle = speed > 2 ? -0.6f : 0;
+    } else if (ahead.distance < 1.2f) {
+      reverseUntil_ = now + 1.2;
+      reverseSteer_ = steer > 0 ? -1.0f : 1.0f;
+      throttle = -0.6f;
+      steer = reverseSteer_;
+    } else if (ahead.distance < stopping && speed > 8) {
+      throttle = -0.5f;
+    }
+  }
   in.SetAxis("Vertical", throttle);
   in.SetAxis("Horizontal", steer);
 
-  if (throttle > 0.3f && speed < 1.5f)
+  // A car that will not move counts as being stuck too.
+  if ((throttle > 0.3f || waiting) && speed < 1.5f)
     stuckFor_ += dt_;
   else
     stuckFor_ = 0;
@@ -223,15 +365,17 @@ void Autoplay::Drive() {
     stuckFor_ = 0;
     reverseUntil_ = now + 1.5;
     reverseSteer_ = steer > 0 ? -1.0f : 1.0f;
-    out_ << "autoplay: stuck, backing off" << std::endl;
+    out_ << "autoplay: stuck, backing off at " << t.position().x << ", " << t.position().z << std::endl;
   }
 }
 
 void Autoplay::Summary(bool finished) {
   char line[256];
-  std::snprintf(line, sizeof line, "autoplay: %s after %.1f s of game time (%lld frames): %d of %d levels completed, %d failed, %d presses, %d coins",
+  std::snprintf(line, sizeof line,
+                "autoplay: %s after %.1f s of game time (%lld frames): %d of %d levels completed, %d failed, %d presses, "
+                "%d coins, %d cutscenes watched, %d conversations (%d lines read)",
                 finished ? "finished" : "gave up", e_.time(), static_cast<long long>(e_.frameCount()), completed_,
-                settings_.levels, failed_, presses_, e_.prefs().GetInt("coins"));
+                settings_.levels, failed_, presses_, e_.prefs().GetInt("coins"), cutscenes_, conversations_, lines_);
   out_ << line << std::endl;
   for (const std::string& f : failures_) out_ << "autoplay: failure: " << f << std::endl;
 }

@@ -5,13 +5,19 @@
 // (which buttons are pressable, where the ribbon lies, how fast the
 // rickshaw goes) and acts only as a player can (presses, stick positions).
 
+#include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/core/ref.h"
 
 namespace engine {
 class Engine;
 class Button;
+class GameObject;
 class VehicleController;
 }  // namespace engine
 
@@ -21,6 +27,8 @@ struct AutoplaySettings {
   int levels = 5;                    // levels to complete
   double maxGameSeconds = 1800;      // give up after this much play
   double pressInterval = 0.4;        // a person's pace between presses
+  double readSeconds = 1.2;          // how long a typed line is read before moving on
+  float refuelBelow = 0.9f;          // tank level that sends a player to the pump between fares
 };
 
 class Autoplay {
@@ -40,8 +48,16 @@ class Autoplay {
   void Menus(const std::string& scene);
   void Gameplay();
   void Drive();
-  bool TryPress(const std::string& path);
-  bool Pressable(const std::string& path) const;
+  // Sits through cutscenes and reads each line of a conversation before
+  // moving it on, counting both; true while either holds the player.
+  bool Story();
+  // Between fares, with the tank below refuelBelow, drives to the pump first.
+  void PlanRefuel(float fuel);
+  bool TryPress(std::string_view path);
+  bool Pressable(std::string_view path);
+  // The object at `path`, held once found: a search walks the loaded scenes
+  // by name, and the player looks for the same dozen things every frame.
+  engine::GameObject* Find(std::string_view path);
   void Summary(bool finished);
 
   engine::Engine& e_;
@@ -58,6 +74,20 @@ class Autoplay {
   double reverseUntil_ = 0;
   float reverseSteer_ = 0;
   bool done_ = false;
+  int cutscenes_ = 0;
+  int conversations_ = 0;
+  int lines_ = 0;
+  bool inCutscene_ = false;
+  bool toPump_ = false;
+  bool inConversation_ = false;
+  std::string lastLine_;
+  double lineSteadySince_ = 0;
+
+  struct Found {
+    engine::Ref<engine::GameObject> object;
+    int64_t retryFrame = 0;  // a path not found is looked for again from this frame
+  };
+  std::map<std::string, Found, std::less<>> found_;
 };
 
 }  // namespace headless

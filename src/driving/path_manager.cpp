@@ -61,8 +61,15 @@ void PathManager::AssignPath() {
 }
 
 void PathManager::AssignPath(engine::Transform* source, engine::Transform* destination) {
-  DeletePath();
-  InitPath();
+  // The ribbon is updated in place: a new object every frame would reorder
+  // the scene's object lists each frame. It is made again only once gone.
+  if (!pathLine) {
+    InitPath();
+  } else {
+    pathLine->material = pathMaterial;
+    pathLine->textureMode = textreMode;
+    pathTrail = followObject ? followObject->GetComponentInChildren<engine::ParticleSystem>() : nullptr;
+  }
   if (!source || !destination) return;
   if (engine::NavMesh::CalculatePath(source->position(), destination->position(), engine::NavMesh::AllAreas, path)) {
     corners = path.corners;

@@ -1,7 +1,8 @@
 #pragma once
 // The guidance ribbon: a flat line lying on the road along the navigation
-// route from the player to the current PathTarget, rebuilt every frame in
-// the late update (so it follows while the game is paused too).
+// route from the player to the current PathTarget, recomputed every frame in
+// the late update (so it follows while the game is paused too). The line's
+// object ("PathLine") is made once and updated in place.
 
 #include <memory>
 #include <vector>

@@ -44,6 +44,8 @@ void TutorialHandler::OnDummyControls() {
   }
   StartSequence(ShowUberHintLater(2));
   fuelslider->SetActive(true);
+  // The coin counter is otherwise shown only by the end of the first tutorial.
+  FuelManager::instance->coins->SetActive(true);
   TutorialTriggers->SetActive(false);
   FuelManager::instance->IsfuelConsume = true;
 }

@@ -13,11 +13,14 @@
 #include "platform/persist/prefs_store.h"
 #include "platform/text/format.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 RK_REGISTER(LevelSelection)
 
 void LevelSelection::Describe(engine::TypeBuilder<LevelSelection>& b) {
-  b.Field("levelButttons", &LevelSelection::levelButttons).Field("startLevel", &LevelSelection::startLevel);
+  b.Field("levelButttons", &LevelSelection::levelButttons)
+      .Field("startLevel", &LevelSelection::startLevel)
+      .Field("coinstext", &LevelSelection::coinstext);
   b.Op("Back", &LevelSelection::Back)
       .Op("OnClick_Level", &LevelSelection::OnClick_Level)
       .Op("RestartLevel", &LevelSelection::RestartLevel)
@@ -36,6 +39,7 @@ void LevelSelection::OnEnable() {
   int last = std::min(unlocked, static_cast<int>(levelButttons.size()) - 1);
   for (int i = 0; i <= last; ++i)
     if (levelButttons[i]) levelButttons[i]->interactable = true;
+  if (coinstext) coinstext->text = engine::text::Int(engine::Engine::Current().prefs().GetInt("coins", 0));
   Analytics("Level Selection");
 }
 

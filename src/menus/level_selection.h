@@ -1,7 +1,7 @@
 #pragma once
 // The level selection screen: one button per level, playable up to the
-// highest unlocked level. Choosing a level stores its index under
-// "Activity" and moves on to the driver shop. Lives with the
+// highest unlocked level, and the coin balance. Choosing a level stores its
+// index under "Activity" and moves on to the driver shop. Lives with the
 // "LevelSelection" scene; keeps no state beyond the preferences store.
 
 #include <string>
@@ -13,7 +13,8 @@
 
 namespace engine {
 class Button;
-}
+class Text;
+}  // namespace engine
 
 class LevelSelection : public engine::Behaviour {
  public:
@@ -21,6 +22,7 @@ class LevelSelection : public engine::Behaviour {
 
   std::vector<engine::Ref<engine::Button>> levelButttons;  // index = level index
   int startLevel = 0;                                      // not used
+  engine::Ref<engine::Text> coinstext;                     // the coin badge, when the screen has one
 
   void Back();
   void OnClick_Level(int id);

@@ -1,26 +1,28 @@
 #pragma once
-// Plays one cutscene director after binding its standard tracks. (Until
-// directors exist, Play stands in for one: it waits the cutscene's length
-// and then runs what the cutscene's end signals call, so the refuel flow can
-// finish. Binding and playing the director come with the cutscene work.)
+// Plays one cutscene after binding its standard tracks: "Player" to the
+// on-foot player model, "Camera" to the camera brain, "driver" to the chosen
+// driver model of the rickshaw. The refuel cutscene plays this way.
 
 #include "platform/core/component.h"
-#include "platform/core/hook_list.h"
-#include "platform/core/sequence.h"
+#include "platform/core/ref.h"
+
+namespace engine {
+class PlayableDirector;
+}
 
 class TimelineController : public engine::Behaviour {
  public:
   RK_COMPONENT(TimelineController, engine::Behaviour)
 
-  bool SetPlayer = true;  // bind the standard tracks before playing
-  // Stand-in for the director: its length in game seconds and its end signals.
-  float standInDuration = 0;
-  engine::HookList OnPlayed;
+  bool SetPlayer = true;                                   // bind the standard tracks before playing
+  engine::Ref<engine::PlayableDirector> playableDirector;  // the director to play
+
+  // ---- runtime ----
+  int driver = 0;  // preferences "Driver" at scene start: 1 male, anything else female
 
   void Play();
-  int plays() const { return plays_; }
+  void PlayerSet();
 
  private:
-  engine::Sequence PlayStandIn(float seconds);
-  int plays_ = 0;
+  void OnStart() override;
 };

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
+#include "app/formats_doc.h"
 #include "options.h"
 #include "support/engine_fixture.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -70,24 +70,12 @@ TEST(CommandLine, HelpOrVersion_EndsTheParseAtOnce) {
   EXPECT_TRUE(b.version);
 }
 
-// The option names of the `rickshaw` lines of docs/FORMATS.md's command line.
+// The option names in docs/FORMATS.md's command line.
 std::set<std::string> DocumentedOptions() {
-  std::ifstream in(std::string(RICKSHAW_TESTS_DIR) + "/../docs/FORMATS.md");
-  std::string line;
-  bool inBlock = false, seenHeading = false;
   std::set<std::string> out;
   std::regex option(R"(--[a-z][a-z-]*)");
-  while (std::getline(in, line)) {
-    if (line == "## Command line") seenHeading = true;
-    if (!seenHeading) continue;
-    if (line.rfind("```", 0) == 0) {
-      if (inBlock) break;
-      inBlock = true;
-      continue;
-    }
-    if (!inBlock) continue;
+  for (const std::string& line : testing_support::FormatsBlock("## Command line"))
     for (std::sregex_iterator it(line.begin(), line.end(), option), end; it != end; ++it) out.insert(it->str());
-  }
   return out;
 }
 
@@ -109,14 +97,8 @@ TEST(CommandLine, Usage_ListsEveryOptionTheParserTakesAndTheDocsName) {
 class Executable : public testing_support::EngineTest {
  protected:
   int Run(const std::string& args) {
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 120 '" + std::string(RICKSHAW_BINARY) + "' " + args + " > '" +
-                      dir + "/out.txt' 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::ifstream in(dir + "/out.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return testing_support::RunCaptured(
+        "ASAN_OPTIONS=detect_leaks=0 timeout 120 '" + std::string(RICKSHAW_BINARY) + "' " + args, dir + "/out.txt", out);
   }
   std::string Headless(const std::string& args) { return "--headless --data-dir '" + dir + "/data' " + args; }
   std::string out;

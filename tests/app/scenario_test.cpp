@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
+#include "app/formats_doc.h"
 #include "headless/scenario.h"
 #include "platform/core/network_activity.h"
 #include "platform/input/virtual_input.h"
@@ -195,21 +195,9 @@ TEST(ScenarioLanguage, EveryListedCommand_HasAHandlerAndARowAbove) {
 
 // The language as docs/FORMATS.md lists it, command by command.
 TEST(ScenarioLanguage, TheDocumentedCommands_AreExactlyTheListedOnes) {
-  std::ifstream in(std::string(RICKSHAW_TESTS_DIR) + "/../docs/FORMATS.md");
-  ASSERT_TRUE(in) << "docs/FORMATS.md is missing";
-  std::string line;
-  bool inBlock = false, seenHeading = false;
   std::set<std::string> documented;
   std::regex alternative(R"((?:^|\| )((?:expect )?[a-z][a-z-]*)(?= |$))");
-  while (std::getline(in, line)) {
-    if (line == "## Scenario files") seenHeading = true;
-    if (!seenHeading) continue;
-    if (line.rfind("```", 0) == 0) {
-      if (inBlock) break;
-      inBlock = true;
-      continue;
-    }
-    if (!inBlock) continue;
+  for (const std::string& line : testing_support::FormatsBlock("## Scenario files")) {
     std::string usage = line.substr(0, line.find("   "));  // usage, then the description after a wide gap
     for (std::sregex_iterator it(usage.begin(), usage.end(), alternative), end; it != end; ++it)
       documented.insert((*it)[1]);

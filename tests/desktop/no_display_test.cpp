@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "support/engine_fixture.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -14,15 +14,10 @@ namespace {
 class DesktopWithout : public testing_support::EngineTest {
  protected:
   int Run(const std::string& env, const std::string& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER " + env +
-                      " ASAN_OPTIONS=detect_leaks=0 timeout 120 '" + std::string(RICKSHAW_BINARY) + "' --data-dir '" +
-                      dir + "/data' " + args + " > '" + dir + "/out.txt' 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::ifstream in(dir + "/out.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return testing_support::RunCaptured("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER " + env +
+                                            " ASAN_OPTIONS=detect_leaks=0 timeout 120 '" + std::string(RICKSHAW_BINARY) +
+                                            "' --data-dir '" + dir + "/data' " + args,
+                                        dir + "/out.txt", out);
   }
   std::string out;
 };

@@ -9,7 +9,7 @@
 #include "platform/persist/prefs_store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "story/timeline_controller.h"
+#include "platform/timeline/playable_director.h"
 #include "support/level_fixture.h"
 
 using namespace engine;
@@ -97,7 +97,7 @@ TEST_P(FuelPurchase, Fuelpricecheck_HundredCoinsOrNotEnough) {
   EXPECT_FALSE(Active("HUD/FuelPanel"));
   EXPECT_EQ(Active("HUD/NotEnough"), !c.buys);
   EXPECT_EQ(fuel()->IsfuelConsume, !c.buys);
-  EXPECT_EQ(Get<TimelineController>("Cutscene")->plays(), c.buys ? 1 : 0);
+  EXPECT_EQ(Get<PlayableDirector>("Cutscene")->state() == PlayState::Playing, c.buys) << "the refuel cutscene";
   EXPECT_EQ(Active("HUD/Pump1"), !c.buys);
   EXPECT_EQ(Active("HUD/Boy2"), !c.buys);
   if (c.buys) {

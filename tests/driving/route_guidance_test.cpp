@@ -83,7 +83,7 @@ TEST_F(RouteGuidance, Ribbon_FollowsRouteRaisedByOffset_AndKeepsItWhenNoneIsFoun
   EXPECT_EQ(pm->corners, before) << "not raised again";
 }
 
-TEST_F(RouteGuidance, Ribbon_IsRebuiltFlatOnThePathLayerEveryFrame) {
+TEST_F(RouteGuidance, Ribbon_LiesFlatOnThePathLayer_OneObjectUpdatedInPlace) {
   LoadJson(kBlock);
   Step(1);
   PathManager* pm = Guide();
@@ -98,14 +98,19 @@ TEST_F(RouteGuidance, Ribbon_IsRebuiltFlatOnThePathLayerEveryFrame) {
   EXPECT_FALSE(first->receiveShadows);
   EXPECT_EQ(first->material, pm->pathMaterial);
   EXPECT_EQ(first->textureMode, LineTextureMode::Tile);
+  Find("MarkerA")->transform().setPosition({-12, 0, -12});
   Step(1);
-  EXPECT_NE(pm->pathLine.Get(), nullptr);
-  EXPECT_EQ(PathLines(), 1) << "the old ribbon is gone each frame";
+  EXPECT_EQ(pm->pathLine.Get(), first) << "a new ribbon object every frame churns the scene's object lists";
+  EXPECT_EQ(PathLines(), 1);
+  EXPECT_EQ(first->positions, pm->corners) << "the kept ribbon follows the new route";
   EXPECT_TRUE(Get<ParticleSystem>("Trail/Sparks")->isPlaying());
 
   pm->DeletePath();
   eng->ProcessDeferred();
   EXPECT_EQ(PathLines(), 0);
+  Step(1);
+  EXPECT_EQ(PathLines(), 1) << "the next frame draws the route on a new ribbon";
+  EXPECT_EQ(pm->pathLine->positions, pm->corners);
 }
 
 TEST_F(RouteGuidance, Markers_LastEnabledIsTheTarget_DisablingKeepsIt) {

@@ -101,6 +101,7 @@ TEST_F(Tutorial, AfterRestart_ShortPathKeepsControlsAndStartsFuel) {
   EXPECT_TRUE(Active("HUD/Controls/Real"));
   EXPECT_FALSE(Active("HUD/Controls/Dummy"));
   EXPECT_TRUE(Active("HUD/FuelGauge"));
+  EXPECT_TRUE(Active("HUD/Coins")) << "the coin counter shows in every level after the first tutorial";
   EXPECT_FALSE(Active("Triggers"));
   EXPECT_TRUE(fuel()->IsfuelConsume);
   RunSeconds(1.9);

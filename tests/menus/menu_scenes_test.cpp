@@ -10,7 +10,9 @@
 #include "platform/core/hook_list.h"
 #include "platform/particles/particle_system.h"
 #include "platform/persist/prefs_store.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -26,12 +28,23 @@ struct ShippedScene {
 class MenuScenes : public EngineTest, public ::testing::WithParamInterface<ShippedScene> {};
 
 TEST_P(MenuScenes, Load_StartsWithoutWarningsOrErrors) {
+  // The platform's services are there, as in the game; the splash's ad objects are not.
+  Services::Start(*eng, {true});
   eng->scenes().LoadNow(GetParam().name);
   Step(3);
   for (const LogEntry& e : log->entries())
     EXPECT_EQ(e.level, LogLevel::Info) << GetParam().name << ": " << e.text;
   EXPECT_TRUE(log->Contains(GetParam().startLine));
   EXPECT_NE(FindObjectOfType<Loading>(), nullptr) << "menu scenes hold the menu loader";
+}
+
+TEST_P(MenuScenes, CoinBadge_ShowsTheBalance) {
+  eng->prefs().SetInt("coins", 1234);
+  eng->scenes().LoadNow(GetParam().name);
+  Step(2);
+  auto* badge = Get<Text>("Canvas/CoinsPanel/CoinsText");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->text, "1234") << GetParam().name << "'s coin badge does not show the balance";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, MenuScenes,

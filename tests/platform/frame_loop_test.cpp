@@ -5,10 +5,12 @@
 
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
+#include "platform/camera/camera_system.h"
 #include "platform/core/type_builder.h"
 #include "platform/navigation/navigation.h"
 #include "platform/particles/particle_systems.h"
 #include "platform/physics/physics_world.h"
+#include "platform/timeline/timeline_system.h"
 #include "platform/tween/tweens.h"
 #include "support/engine_fixture.h"
 
@@ -99,7 +101,8 @@ TEST_F(FrameLoop, AtLargeTimes_TheFixedClockKeepsAdvancing) {
 
 TEST_F(FrameLoop, Modules_RunInTheDeclaredOrderWhateverTheirFirstUse) {
   // Brought up in the reverse of their places.
-  std::vector<EngineModule*> created = {&eng->Module<AudioSystem>(),    &eng->Module<ParticleSystems>(),
+  std::vector<EngineModule*> created = {&eng->Module<CameraSystem>(),   &eng->Module<TimelineSystem>(),
+                                        &eng->Module<AudioSystem>(),    &eng->Module<ParticleSystems>(),
                                         &eng->Module<Tweens>(),         &eng->Module<NavigationWorld>(),
                                         &eng->Module<AnimationSystem>(), &eng->Module<PhysicsWorld>()};
   std::vector<EngineModule*> declared(created.rbegin(), created.rend());
@@ -107,7 +110,7 @@ TEST_F(FrameLoop, Modules_RunInTheDeclaredOrderWhateverTheirFirstUse) {
   ASSERT_EQ(order.size(), declared.size());
   for (size_t i = 0; i < order.size(); ++i)
     EXPECT_EQ(order[i], declared[i]) << "place " << i << " holds " << std::type_index(typeid(*order[i])).name();
-  EXPECT_EQ(eng->FindModule<Tweens>(), created[2]);
+  EXPECT_EQ(eng->FindModule<Tweens>(), created[4]);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -173,6 +177,76 @@ TEST_F(Navigation, Cache_LoadsWhenCurrentAndRebakesWhenStale) {
   world().MarkDirty();
   ASSERT_TRUE(world().EnsureBuilt());
   EXPECT_FALSE(world().lastBuildFromCache());
+}
+
+// A cache whose header still matches but whose tile is damaged: Detour
+// would trust its counts and indices and read past the data. Damage with
+// the checksum made to match again stands for a cache written wrong.
+TEST_F(Navigation, Cache_DamagedInside_IsBakedOverWithAWarning) {
+  LoadJson(kYard);
+  ASSERT_TRUE(world().EnsureBuilt());
+  std::string cache = world().cachePath();
+  std::ifstream in(cache, std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Detour's tile starts with its magic "DNAV" (an int, little-endian); its
+  // header is 100 bytes, polygon and vertex counts its 7th and 8th ints;
+  // the vertices (12 bytes each) follow, then the polygons (32 bytes: first
+  // link, six corner indices, six neighbours, ...).
+  const int kMagic = 'D' << 24 | 'N' << 16 | 'A' << 8 | 'V';
+  const size_t tile = good.find(std::string(reinterpret_cast<const char*>(&kMagic), 4));
+  ASSERT_NE(tile, std::string::npos);
+  int32_t vertCount = 0;
+  std::memcpy(&vertCount, &good[tile + 28], 4);
+  const size_t poly0 = tile + 100 + 12 * static_cast<size_t>(vertCount);
+  auto set32 = [](std::string& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); };
+  auto set16 = [](std::string& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
+  // Our header: magic, version, input hash, tile size, pad, then the
+  // checksum (FNV-1a of the 24 bytes before it and the tile).
+  auto resum = [](std::string& b) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < b.size(); ++i) {
+      if (i >= 24 && i < 32) continue;
+      h = (h ^ static_cast<unsigned char>(b[i])) * 1099511628211ull;
+    }
+    std::memcpy(&b[24], &h, 8);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    bool checksumMatches;
+  };
+  const Case cases[] = {
+      {"polygon count", [&](std::string& b) { set32(b, tile + 24, 1 << 20); }, false},
+      {"vertex count", [&](std::string& b) { set32(b, tile + 28, 3); }, false},
+      {"bytes in the polygons", [&](std::string& b) {
+         for (size_t i = poly0; i < poly0 + 64; ++i) b[i] = static_cast<char>(b[i] ^ 0x5a);
+       }, false},
+      {"cut short", [&](std::string& b) { b.resize(b.size() - 100); }, false},
+      {"polygon count, checksum matching", [&](std::string& b) { set32(b, tile + 24, 1 << 20); }, true},
+      {"a polygon's corner, checksum matching", [&](std::string& b) { set16(b, poly0 + 4, 0xfff0); }, true},
+      {"a polygon's neighbour, checksum matching", [&](std::string& b) { set16(b, poly0 + 16, 0x7ff0); }, true},
+  };
+  for (const Case& c : cases) {
+    std::string bad = good;
+    c.damage(bad);
+    if (c.checksumMatches) resum(bad);
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << bad;
+    log->Clear();
+    world().MarkDirty();
+    ASSERT_TRUE(world().EnsureBuilt()) << c.name;
+    EXPECT_FALSE(world().lastBuildFromCache()) << c.name;
+    EXPECT_TRUE(log->Contains("Navigation: the cache " + cache + " is damaged; baking it again")) << c.name;
+    NavMeshPath path;
+    EXPECT_TRUE(NavMesh::CalculatePath({0, 0, -12}, {0, 0, 12}, NavMesh::AllAreas, path)) << c.name;
+    // The bake over it is good again.
+    world().MarkDirty();
+    ASSERT_TRUE(world().EnsureBuilt()) << c.name;
+    EXPECT_TRUE(world().lastBuildFromCache()) << c.name;
+  }
+  // The good file itself passes, checksum recomputed or not.
+  std::string same = good;
+  resum(same);
+  EXPECT_EQ(same, good) << "the checksum is not the one described above";
 }
 
 TEST_F(Navigation, NoSurface_NoMeshAndQueriesFail) {

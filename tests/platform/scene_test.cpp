@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/load_context.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -54,6 +55,85 @@ TEST_F(SceneRoots, SiblingOrder_SurvivesDestroysMovesAndReparenting) {
   eng->scenes().DontDestroyOnLoad(Find("D"));
   EXPECT_EQ(RootNames(), (Names{"C", "G"}));
   EXPECT_EQ(eng->scenes().survivorScene()->roots().size(), 1u);
+}
+
+// ---------------------------------------------------------------- loading errors
+
+class SceneLoading : public EngineTest {};
+
+// A file with a mistake of every kind: the load fails once, naming them all.
+TEST_F(SceneLoading, EveryMistakeOfAFile_IsReportedTogether) {
+  LoadJson(R"({"scene": "Before", "objects": [{"id": 1, "name": "Keep"}]})");
+  std::string file = WriteFile("mistakes.json", R"({"scene": "Mistakes", "objects": [
+    {"id": 1, "name": "A", "components": [{"type": "Nope"}]},
+    {"id": 2, "name": "B", "components": [{"type": "Text", "fields": {"txet": "x", "fontSize": "big"}}]},
+    {"id": 3, "name": "C", "components": [{"type": "Button", "fields": {"onClick": [
+      {"target": 3, "method": "Fly"}, {"target": 3, "method": "SetActive", "arg": true},
+      {"target": 3, "component": "Text", "method": "Clear"}]}}]},
+    {"id": 4, "name": "D", "components": [{"type": "TrafficLane", "fields": {"light": {"ref": 99}}}]},
+    {"id": 5, "name": "E", "positon": [0, 0, 0],
+     "components": [{"type": "Image", "fields": {"sprite": {"asset": "nope/none.png"}}}]}]})");
+  std::vector<std::string> errors;
+  std::string what;
+  try {
+    eng->scenes().LoadNow(file);
+    FAIL() << "expected a load error";
+  } catch (const LoadError& e) {
+    errors = e.errors();
+    what = e.what();
+  }
+  const std::vector<std::string> expected = {
+      R"(object 1 "A": component Nope: unknown type "Nope")",
+      R"(object 2 "B": component Text: unknown field "txet")",
+      R"(object 2 "B": component Text: field fontSize: invalid value "big" (expected an integer))",
+      R"(object 3 "C": component Button: field onClick: [0]: unknown method GameObject.Fly)",
+      R"(object 3 "C": component Button: field onClick: [2]: object "C" has no Text)",
+      R"(object 4 "D": component TrafficLane: field light: reference to unknown id 99)",
+      R"(object 5 "E": unknown object key "positon")",
+      R"(object 5 "E": component Image: field sprite: asset: nope/none.png)",
+  };
+  ASSERT_EQ(errors.size(), expected.size()) << what;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(errors[i].rfind(file + ": ", 0), 0u) << "each names the file: " << errors[i];
+    EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << "in file order, expected " << expected[i] << "\n" << what;
+  }
+  EXPECT_EQ(what.substr(0, what.find('\n')), file + ": 8 errors");
+  EXPECT_NE(Find("Keep"), nullptr) << "a failed load leaves the loaded scenes alone";
+  EXPECT_EQ(Find("A"), nullptr);
+}
+
+// Data that would take the loader down with it: too deep to hold, or
+// assets that name each other. Each fails the load with a clear message.
+TEST_F(SceneLoading, DeepNestingAndAssetCycles_FailTheLoadClearly) {
+  std::string deep(300000, '[');
+  deep += std::string(300000, ']');
+  std::string deepField = std::string(100000, '[') + std::string(100000, ']');
+  WriteFile("a.material.json", R"({"mainTexture": {"asset": "./b.material.json"}})");
+  WriteFile("b.material.json", R"({"color": [1, 0, 0, 1], "mainTexture": {"asset": "./a.material.json"}})");
+  struct Case {
+    const char* name;
+    std::string scene;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"nested arrays in an ignored key", R"({"scene": "Deep", "comment": )" + deep + R"(, "objects": []})",
+       "invalid JSON: nested deeper than 128 levels"},
+      {"a field nested deep", R"({"scene": "Deep", "objects": [{"id": 1, "components": [{"type": "Text", "fields": {"text": )" +
+                                  deepField + "}}]}]}",
+       "invalid JSON: nested deeper than 128 levels"},
+      {"materials that name each other",
+       R"({"scene": "Cycle", "objects": [{"id": 1, "name": "Box", "components": [{"type": "MeshRenderer", "fields": {"material": {"asset": "./a.material.json"}}}]}]})",
+       "asset cycle: "},
+  };
+  for (const Case& c : cases) {
+    try {
+      LoadJson(c.scene);
+      ADD_FAILURE() << c.name << ": expected a load error";
+    } catch (const LoadError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(c.message), std::string::npos) << c.name << ": " << what.substr(0, 300);
+    }
+  }
 }
 
 }  // namespace

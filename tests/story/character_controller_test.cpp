@@ -201,7 +201,7 @@ TEST_F(OnFoot, Camera_MovesAreCameraRelative_AndAMissingCameraWarns) {
 
   TearDown();
   SetUp();
-  LoadJson(Rig(R"(, {"id": 9, "name": "Cam", "rotation": [20, 90, 0], "components": [{"type": "Camera"}]},
+  LoadJson(Rig(R"(, {"id": 9, "name": "Cam", "rotation": [20, 90, 0], "components": [{"type": "Camera"}, {"type": "VirtualCameraBrain"}]},
      {"id": 10, "name": "CameraManager", "components": [{"type": "CameraManager", "fields": {"CameraBrain": {"ref": 9}}}]})"));
   Input().SetAxis("Vertical", 1);
   RunSeconds(1.5);

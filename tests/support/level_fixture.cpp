@@ -29,7 +29,8 @@ std::string LevelTest::LevelJson(const LevelOptions& o) {
   return R"({ "scene": "TestLevel", "objects": [
     { "id": 1, "name": "GameManager", "components": [ { "type": "GameManager", "fields": {
         "Player": {"ref": 2}, "Rikshaw": {"ref": 3} } } ] },
-    { "id": 2, "name": "Player", "components": [ { "type": "Animator" }, { "type": "ControllerInputManager" } ] },
+    { "id": 2, "name": "Player", "components": [ { "type": "Animator" }, { "type": "ControllerInputManager" },
+        { "type": "TimelineHandler" } ] },
     { "id": 3, "name": "Rikshaw", "tag": "Player", "components": [
         { "type": "Rigidbody", "fields": { "useGravity": false } },
         { "type": "BoxCollider" }, { "type": "VehicleController" }, { "type": "AudioSource", "fields": { "playOnAwake": false } },
@@ -41,7 +42,18 @@ std::string LevelTest::LevelJson(const LevelOptions& o) {
     { "id": 5, "name": "Timer", "components": [ { "type": "Timer" } ] },
     { "id": 6, "name": "MobileController", "components": [ { "type": "MobileController" } ] },
     { "id": 7, "name": "PassengersManager", "components": [ { "type": "PassengersManager" } ] },
-    { "id": 8, "name": "Cutscene", "components": [ { "type": "TimelineController" } ] },
+    { "id": 8, "name": "Cutscene", "active": false, "components": [
+        { "type": "TimelineController", "fields": { "playableDirector": {"ref": 8} } },
+        { "type": "PlayableDirector", "fields": { "playableAsset": { "new": "TimelineAsset", "fields": { "duration": 3,
+            "tracks": [ { "name": "Marks", "type": "Signal", "markers": [ { "time": 2.95, "signal": "End" } ] } ] } } } },
+        { "type": "SignalReceiver", "fields": { "reactions": [ { "signal": "End", "calls": [
+            { "target": 8, "method": "SetActive", "arg": false } ] } ] } },
+        { "type": "TimelineEvents" } ] },
+    { "id": 9, "name": "TimelineManager", "components": [ { "type": "TimelineManager" } ] },
+    { "id": 57, "name": "MainCamera", "components": [ { "type": "Camera" }, { "type": "VirtualCameraBrain" } ] },
+    { "id": 58, "name": "CameraManager", "components": [ { "type": "CameraManager", "fields": {
+        "CameraBrain": {"ref": 57}, "MainCamera": {"ref": 59} } } ] },
+    { "id": 59, "name": "OrbitCamera", "active": false, "components": [ { "type": "FreeLookCamera" } ] },
     { "id": 10, "name": "HUD", "components": [ { "type": "Canvas" }, { "type": "RectTransform" },
         { "type": "AudioSource", "fields": { "playOnAwake": false } },
         { "type": "UIManager", "fields": { "ActionButton": {"ref": 30}, "ControlsGroup": {"ref": 11},

@@ -1,6 +1,10 @@
 // The preferences file format: any bytes decode or give a reason; what
 // decodes encodes to a file that decodes to the same values, bit for bit.
+// Almost every mutation breaks the checksum, so each input is also tried
+// re-signed: its body (without any trailer) with a correct checksum after
+// it, which lets the fuzzer reach the JSON reader behind the check.
 
+#include <cstdio>
 #include <cstring>
 
 #include "fuzz_support.h"
@@ -14,15 +18,13 @@ bool SameBits(const engine::prefs_codec::Entry& a, const engine::prefs_codec::En
   return a == b;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void Check(std::string_view bytes) {
   using namespace engine::prefs_codec;
   Decoded d;
   std::string why;
-  if (!Decode(fuzz::Bytes(data, size), &d, &why)) {
+  if (!Decode(bytes, &d, &why)) {
     if (why.empty()) fuzz::Finding("refused without a reason");
-    return 0;
+    return;
   }
   std::string file;
   Encode(d.values, d.generation, &file);
@@ -35,5 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string twice;
   Encode(back.values, back.generation, &twice);
   if (twice != file) fuzz::Finding("encoding is not stable");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view in = fuzz::Bytes(data, size);
+  Check(in);
+  constexpr std::string_view kTrailer = "\"crc32\": \"";
+  size_t cut = in.rfind(kTrailer);
+  std::string body(cut == std::string_view::npos ? in : in.substr(0, cut));
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", engine::prefs_codec::Crc32(body));
+  Check(body + std::string(kTrailer) + hex + "\"\n}\n");
   return 0;
 }

@@ -2,8 +2,6 @@
 
 #include "platform/core/type_builder.h"
 
-RK_ENUM(engine::CameraBlendStyle, {{"Cut", 0}, {"EaseInOut", 1}, {"EaseIn", 2}, {"EaseOut", 3}, {"HardIn", 4},
-                                   {"HardOut", 5}, {"Linear", 6}, {"Custom", 7}})
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 // number of seconds. Cut is instant; Custom follows `curve`, a list of
 // [t, weight] points from (0, 0) to (1, 1), straight between them.
 
+#include <utility>
 #include <vector>
 
 #include "platform/core/type_builder_fwd.h"
@@ -28,3 +29,6 @@ struct BlendDefinition {
 };
 
 }  // namespace engine
+
+RK_ENUM(engine::CameraBlendStyle, {{"Cut", 0}, {"EaseInOut", 1}, {"EaseIn", 2}, {"EaseOut", 3}, {"HardIn", 4},
+                                   {"HardOut", 5}, {"Linear", 6}, {"Custom", 7}})

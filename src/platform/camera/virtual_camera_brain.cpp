@@ -8,7 +8,6 @@
 #include "platform/core/type_builder.h"
 #include "platform/render/camera.h"
 
-RK_ENUM(engine::BrainUpdateMethod, {{"FixedUpdate", 0}, {"LateUpdate", 1}, {"SmartUpdate", 2}})
 
 namespace engine {
 

@@ -84,3 +84,5 @@ class VirtualCameraBrain final : public Behaviour {
 };
 
 }  // namespace engine
+
+RK_ENUM(engine::BrainUpdateMethod, {{"FixedUpdate", 0}, {"LateUpdate", 1}, {"SmartUpdate", 2}})

@@ -2,6 +2,12 @@
 // What field codecs need from whoever is filling an object from data: the
 // scene loader (references by file id, assets by path) or the copier
 // (references by handle, mapped into the copy).
+//
+// A loader that collects (the scene loader) reads a file to its end and
+// keeps every mistake with its place, so an author fixes a file in one
+// pass: each part that can fail on its own (an object key, a component, a
+// field, an array element, a call of a hook list, a reference) runs in Try.
+// Other contexts stop at the first mistake.
 
 #include <functional>
 #include <memory>
@@ -20,6 +26,13 @@ class TypeInfo;
 class LoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // The mistakes of one file, each with its place; the message lists them.
+  LoadError(const std::string& file, std::vector<std::string> errors);
+  // Every mistake (one, for an error made from a single message).
+  std::vector<std::string> errors() const { return errors_.empty() ? std::vector<std::string>{what()} : errors_; }
+
+ private:
+  std::vector<std::string> errors_;
 };
 
 class LoadContext {
@@ -35,6 +48,24 @@ class LoadContext {
 
   // Throws LoadError with the current location in front.
   [[noreturn]] void Fail(const std::string& what) const;
+  // A mistake that need not stop the part being read: kept when collecting,
+  // thrown as Fail otherwise.
+  void Report(const std::string& what);
+  // Runs one part; when collecting, a LoadError from it is kept and the
+  // load goes on after the part.
+  template <class Fn>
+  void Try(Fn&& part) {
+    if (!collecting_) {
+      part();
+      return;
+    }
+    try {
+      part();
+    } catch (const LoadError& e) {
+      Keep(e);
+    }
+  }
+  bool collecting() const { return collecting_; }
   std::string Location() const;
 
   void Push(std::string part) { location_.push_back(std::move(part)); }
@@ -43,8 +74,19 @@ class LoadContext {
   void RestoreLocation(std::vector<std::string> l) { location_ = std::move(l); }
 
  protected:
+  void Keep(const LoadError& e);
+  // Throws the kept mistakes, in the order of the objects they belong to.
+  [[noreturn]] void ThrowKept();
+
   std::string prefix_;  // the file
   std::vector<std::string> location_;
+  bool collecting_ = false;
+  int order_ = 0;  // the object being read: mistakes are sorted by it
+  struct Kept {
+    int order;
+    std::string message;
+  };
+  std::vector<Kept> kept_;
 };
 
 // "[i]", the location part of an array element.

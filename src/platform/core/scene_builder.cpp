@@ -1,7 +1,6 @@
 #include "platform/core/scene_builder.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -18,7 +17,7 @@ namespace {
 void CheckKeys(LoadContext& c, const Value& map, std::initializer_list<const char*> allowed, const char* what) {
   for (const auto& [k, v] : map.asMap())
     if (std::none_of(allowed.begin(), allowed.end(), [&key = k](const char* a) { return key == a; }))
-      c.Fail(std::string("unknown ") + what + " key \"" + k + "\"");
+      c.Report(std::string("unknown ") + what + " key \"" + k + "\"");
 }
 
 Vec3 ReadVec3(LoadContext& c, const Value& v, const char* key) {
@@ -32,14 +31,15 @@ Vec3 ReadVec3(LoadContext& c, const Value& v, const char* key) {
 
 SceneBuilder::SceneBuilder(Engine& engine, std::string file) : engine_(engine) { prefix_ = std::move(file); }
 
-void SceneBuilder::Defer(std::function<void()> fn) { deferred_.emplace_back(SaveLocation(), std::move(fn)); }
+void SceneBuilder::Defer(std::function<void()> fn) { deferred_.push_back({SaveLocation(), order_, std::move(fn)}); }
 
 void SceneBuilder::RunDeferred() {
   // Deferred work may defer more (a hook argument that is a reference).
   for (size_t i = 0; i < deferred_.size(); ++i) {
-    RestoreLocation(deferred_[i].first);
-    auto fn = std::move(deferred_[i].second);
-    fn();
+    RestoreLocation(deferred_[i].location);
+    order_ = deferred_[i].order;
+    auto fn = std::move(deferred_[i].fn);
+    Try(fn);
   }
   deferred_.clear();
   location_.clear();
@@ -62,10 +62,8 @@ std::shared_ptr<Asset> SceneBuilder::LoadAsset(const Value& v, const TypeInfo* w
   if (v.isAsset()) return v.asAsset();
   if (const Value* path = v.find("asset")) {
     if (!path->isString()) Fail("invalid asset " + v.ToString());
-    std::string p = path->asString();
     // "./x" is beside the scene file, so a test fixture can carry its own assets.
-    if (p.rfind("./", 0) == 0)
-      p = std::filesystem::absolute(std::filesystem::path(prefix_)).parent_path().string() + p.substr(1);
+    std::string p = Assets::Relative(path->asString(), prefix_);
     try {
       return engine_.assets().Load(p, want);
     } catch (const LoadError& e) {
@@ -97,111 +95,132 @@ void SceneBuilder::Discard(Scene& scene, const std::vector<GameObject*>& objs) {
   }
 }
 
+void SceneBuilder::ReadObject(const Value& o, Scene& scene, std::vector<GameObject*>& created,
+                              std::vector<Pending>& pending) {
+  if (!o.isMap()) Fail("invalid object " + o.ToString());
+  const Value* id = o.find("id");
+  const Value* nameV = o.find("name");
+  std::string name = nameV && nameV->isString() ? nameV->asString() : "GameObject";
+  std::string where = (id ? "object " + id->ToString() : std::string("object without id")) + " \"" + name + "\"";
+  LocationScope at(*this, where);
+  // An object with a bad id is still read, so its other mistakes show too.
+  bool idOk = false;
+  if (!id)
+    Report("missing \"id\"");
+  else if (!id->isInt())
+    Report("invalid id " + id->ToString());
+  else if (byId_.count(id->asInt()))
+    Report("duplicate id " + id->ToString());
+  else
+    idOk = true;
+  CheckKeys(*this, o, {"id", "name", "parent", "active", "tag", "layer", "position", "rotation", "scale", "components"},
+            "object");
+  if (nameV && !nameV->isString()) Report("invalid name " + nameV->ToString());
+
+  auto goOwned = std::make_unique<GameObject>(name);
+  GameObject* go = goOwned.get();
+  scene.Own(std::move(goOwned));
+  created.push_back(go);
+  if (idOk) byId_[id->asInt()] = go;
+
+  if (const Value* a = o.find("active")) Try([&] {
+      if (!a->isBool()) Fail("invalid active " + a->ToString());
+      go->activeSelf_ = a->asBool();
+    });
+  if (const Value* t = o.find("tag")) Try([&] {
+      if (!t->isString()) Fail("invalid tag " + t->ToString());
+      go->tag_ = t->asString();
+    });
+  if (const Value* l = o.find("layer")) Try([&] {
+      if (l->isString())
+        go->layer_ = LayerIndex(l->asString());
+      else if (l->isInt() && l->asInt() >= 0 && l->asInt() < 32)
+        go->layer_ = static_cast<int>(l->asInt());
+      else
+        Fail("invalid layer " + l->ToString());
+    });
+  if (const Value* p = o.find("position")) Try([&] { go->transform_->localPosition_ = ReadVec3(*this, *p, "position"); });
+  if (const Value* r = o.find("rotation"))
+    Try([&] { go->transform_->localRotation_ = Quat::Euler(ReadVec3(*this, *r, "rotation")); });
+  if (const Value* sc = o.find("scale")) Try([&] { go->transform_->localScale_ = ReadVec3(*this, *sc, "scale"); });
+  Transform* parent = nullptr;
+  if (const Value* p = o.find("parent")) Try([&] {
+      if (!p->isInt()) Fail("invalid parent " + p->ToString());
+      auto it = byId_.find(p->asInt());
+      if (it == byId_.end() || it->second == go) Fail("parent " + p->ToString() + " is not an object listed before this one");
+      parent = &it->second->transform();
+    });
+  if (parent)
+    go->transform_->AttachRaw(parent);
+  else
+    scene.AddRoot(go);
+  if (const Value* comps = o.find("components")) {
+    if (!comps->isArray())
+      Report("invalid components " + comps->ToString());
+    else
+      pending.push_back({go, comps, where, order_});
+  }
+}
+
+void SceneBuilder::ReadComponent(GameObject* go, const Value& cv) {
+  if (!cv.isMap()) Fail("invalid component " + cv.ToString());
+  const Value* typeV = cv.find("type");
+  if (!typeV || !typeV->isString()) Fail("component without \"type\"");
+  LocationScope atc(*this, "component " + typeV->asString());
+  CheckKeys(*this, cv, {"type", "enabled", "fields"}, "component");
+  const TypeInfo* t = Registry::Find(typeV->asString());
+  if (!t || !t->isComponent) Fail("unknown type \"" + typeV->asString() + "\"");
+  Component* c = nullptr;
+  if (t == TypeOf<Transform>()) {
+    c = &go->transform();
+  } else {
+    if (!t->createComponent) Fail("type \"" + t->name + "\" cannot be placed on an object");
+    auto owned = t->createComponent();
+    c = owned.get();
+    go->AttachUnawake(std::move(owned));
+  }
+  if (const Value* en = cv.find("enabled")) Try([&] {
+      if (!en->isBool()) Fail("invalid enabled " + en->ToString());
+      if (!t->isBehaviour) Fail("\"enabled\" on a component that cannot be disabled");
+      c->enabled_ = en->asBool();
+    });
+  if (const Value* fields = cv.find("fields")) {
+    if (!fields->isMap()) Fail("invalid fields " + fields->ToString());
+    for (const auto& entry : fields->asMap()) Try([&] {
+        const std::string& key = entry.first;  // not a structured binding: clang 14 cannot capture those
+        const FieldInfo* f = t->FindField(key);
+        if (!f) Fail("unknown field \"" + key + "\"");
+        LocationScope atf(*this, "field " + key);
+        f->read(t->fromObject(c), entry.second, *this);
+      });
+  }
+}
+
 std::vector<GameObject*> SceneBuilder::Build(const Value& doc, Scene& scene) {
   std::vector<GameObject*> created;
+  collecting_ = true;
   try {
     if (!doc.isMap()) Fail("a scene file holds an object with \"scene\" and \"objects\"");
     CheckKeys(*this, doc, {"scene", "objects", "comment"}, "scene");
     const Value* objects = doc.find("objects");
     if (!objects || !objects->isArray()) Fail("missing \"objects\" array");
 
-    struct Pending {
-      GameObject* go;
-      const Value* components;
-      std::string where;
-    };
     std::vector<Pending> pending;
+    order_ = 0;
     for (const Value& o : objects->asArray()) {
-      if (!o.isMap()) Fail("invalid object " + o.ToString());
-      const Value* id = o.find("id");
-      const Value* nameV = o.find("name");
-      std::string name = nameV && nameV->isString() ? nameV->asString() : "GameObject";
-      std::string where = (id ? "object " + id->ToString() : std::string("object without id")) + " \"" + name + "\"";
-      LocationScope at(*this, where);
-      if (!id) Fail("missing \"id\"");
-      if (!id->isInt()) Fail("invalid id " + id->ToString());
-      if (byId_.count(id->asInt())) Fail("duplicate id " + id->ToString());
-      CheckKeys(*this, o, {"id", "name", "parent", "active", "tag", "layer", "position", "rotation", "scale", "components"},
-                "object");
-      if (nameV && !nameV->isString()) Fail("invalid name " + nameV->ToString());
-
-      auto goOwned = std::make_unique<GameObject>(name);
-      GameObject* go = goOwned.get();
-      scene.Adopt(std::move(goOwned));
-      created.push_back(go);
-      byId_[id->asInt()] = go;
-
-      if (const Value* a = o.find("active")) {
-        if (!a->isBool()) Fail("invalid active " + a->ToString());
-        go->activeSelf_ = a->asBool();
-      }
-      if (const Value* t = o.find("tag")) {
-        if (!t->isString()) Fail("invalid tag " + t->ToString());
-        go->tag_ = t->asString();
-      }
-      if (const Value* l = o.find("layer")) {
-        if (l->isString())
-          go->layer_ = LayerIndex(l->asString());
-        else if (l->isInt() && l->asInt() >= 0 && l->asInt() < 32)
-          go->layer_ = static_cast<int>(l->asInt());
-        else
-          Fail("invalid layer " + l->ToString());
-      }
-      if (const Value* p = o.find("position")) go->transform_->localPosition_ = ReadVec3(*this, *p, "position");
-      if (const Value* r = o.find("rotation")) go->transform_->localRotation_ = Quat::Euler(ReadVec3(*this, *r, "rotation"));
-      if (const Value* s = o.find("scale")) go->transform_->localScale_ = ReadVec3(*this, *s, "scale");
-      if (const Value* p = o.find("parent")) {
-        if (!p->isInt()) Fail("invalid parent " + p->ToString());
-        auto it = byId_.find(p->asInt());
-        if (it == byId_.end() || it->second == go)
-          Fail("parent " + p->ToString() + " is not an object listed before this one");
-        scene.RemoveRoot(go);
-        go->transform_->AttachRaw(&it->second->transform());
-      }
-      if (const Value* comps = o.find("components")) {
-        if (!comps->isArray()) Fail("invalid components " + comps->ToString());
-        pending.push_back({go, comps, where});
-      }
+      Try([&] { ReadObject(o, scene, created, pending); });
+      ++order_;
     }
-
     for (const Pending& p : pending) {
+      order_ = p.order;
       LocationScope at(*this, p.where);
-      for (const Value& cv : p.components->asArray()) {
-        if (!cv.isMap()) Fail("invalid component " + cv.ToString());
-        const Value* typeV = cv.find("type");
-        if (!typeV || !typeV->isString()) Fail("component without \"type\"");
-        LocationScope atc(*this, "component " + typeV->asString());
-        CheckKeys(*this, cv, {"type", "enabled", "fields"}, "component");
-        const TypeInfo* t = Registry::Find(typeV->asString());
-        if (!t || !t->isComponent) Fail("unknown type \"" + typeV->asString() + "\"");
-        Component* c = nullptr;
-        if (t == TypeOf<Transform>()) {
-          c = &p.go->transform();
-        } else {
-          if (!t->createComponent) Fail("type \"" + t->name + "\" cannot be placed on an object");
-          auto owned = t->createComponent();
-          c = owned.get();
-          p.go->AttachUnawake(std::move(owned));
-        }
-        if (const Value* en = cv.find("enabled")) {
-          if (!en->isBool()) Fail("invalid enabled " + en->ToString());
-          if (!t->isBehaviour) Fail("\"enabled\" on a component that cannot be disabled");
-          c->enabled_ = en->asBool();
-        }
-        if (const Value* fields = cv.find("fields")) {
-          if (!fields->isMap()) Fail("invalid fields " + fields->ToString());
-          for (const auto& [key, fv] : fields->asMap()) {
-            const FieldInfo* f = t->FindField(key);
-            if (!f) Fail("unknown field \"" + key + "\"");
-            LocationScope atf(*this, "field " + key);
-            f->read(t->fromObject(c), fv, *this);
-          }
-        }
-      }
+      for (const Value& cv : p.components->asArray()) Try([&] { ReadComponent(p.go, cv); });
     }
     RunDeferred();
+    if (!kept_.empty()) ThrowKept();
   } catch (const LoadError&) {
     deferred_.clear();
+    kept_.clear();
     Discard(scene, created);
     throw;
   }
@@ -295,7 +314,7 @@ void Codec<HookList>::Read(HookList& out, const Value& v, LoadContext& c) {
   if (v.isNull()) return;
   if (!v.isArray()) c.Fail("invalid hook list " + v.ToString() + " (expected an array of calls)");
   size_t index = 0;
-  for (const Value& call : v.asArray()) {
+  for (const Value& call : v.asArray()) c.Try([&] {
     LocationScope at(c, IndexPart(index++));
     if (!call.isMap()) c.Fail("invalid call " + call.ToString());
     for (const auto& [k, x] : call.asMap())
@@ -347,7 +366,7 @@ void Codec<HookList>::Read(HookList& out, const Value& v, LoadContext& c) {
       call.arg = a;
       slot->AddCall(std::move(call));
     });
-  }
+  });
 }
 
 Value Codec<HookList>::Write(const HookList& h) {

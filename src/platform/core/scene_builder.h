@@ -24,7 +24,8 @@ class SceneBuilder : public LoadContext {
   SceneBuilder(Engine& engine, std::string file);
 
   // Builds every object of the document into `scene` (roots appended).
-  // On error nothing is left in the scene and LoadError is thrown.
+  // Reads the whole file; on any mistake nothing is left in the scene and
+  // one LoadError lists them all.
   std::vector<GameObject*> Build(const Value& doc, Scene& scene);
 
   // Tracks the components with the engine and runs creation and enabling,
@@ -40,13 +41,26 @@ class SceneBuilder : public LoadContext {
   int LayerIndex(const std::string& name) override;
 
  private:
+  struct Pending {  // an object whose components are read once every object exists
+    GameObject* go;
+    const Value* components;
+    std::string where;
+    int order;
+  };
+  struct Deferred {
+    std::vector<std::string> location;
+    int order;
+    std::function<void()> fn;
+  };
+  void ReadObject(const Value& o, Scene& scene, std::vector<GameObject*>& created, std::vector<Pending>& pending);
+  void ReadComponent(GameObject* go, const Value& cv);
   void RunDeferred();
   void Discard(Scene& scene, const std::vector<GameObject*>& objs);
 
   Engine& engine_;
   std::map<int64_t, GameObject*> byId_;
   std::unordered_map<uint64_t, Object*> copyMap_;  // original handle -> copy
-  std::vector<std::pair<std::vector<std::string>, std::function<void()>>> deferred_;
+  std::vector<Deferred> deferred_;
 };
 
 }  // namespace engine

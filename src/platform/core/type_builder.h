@@ -277,10 +277,10 @@ struct Codec<std::vector<T>> {
     const auto& a = v.asArray();
     out.clear();
     out.resize(a.size());  // sized before reading: deferred references point into it
-    for (size_t i = 0; i < a.size(); ++i) {
-      LocationScope at(c, IndexPart(i));
-      Codec<T>::Read(out[i], a[i], c);
-    }
+    for (size_t i = 0; i < a.size(); ++i) c.Try([&] {
+        LocationScope at(c, IndexPart(i));
+        Codec<T>::Read(out[i], a[i], c);
+      });
   }
   static Value Write(const std::vector<T>& v) {
     Value::Array a;
@@ -574,12 +574,13 @@ void Codec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, 
                                                                                        LoadContext& c) {
   if (!v.isMap()) c.Fail("invalid value " + v.ToString() + " (expected an object of " + T::kTypeName + " fields)");
   const TypeInfo* info = TypeOf<T>();
-  for (const auto& [key, fv] : v.asMap()) {
-    const FieldInfo* f = info->FindField(key);
-    if (!f) c.Fail(std::string("unknown field \"") + key + "\" of " + T::kTypeName);
-    LocationScope at(c, "." + key);
-    f->read(&out, fv, c);
-  }
+  for (const auto& entry : v.asMap()) c.Try([&] {
+      const std::string& key = entry.first;  // not a structured binding: clang 14 cannot capture those
+      const FieldInfo* f = info->FindField(key);
+      if (!f) c.Fail(std::string("unknown field \"") + key + "\" of " + T::kTypeName);
+      LocationScope at(c, "." + key);
+      f->read(&out, entry.second, c);
+    });
 }
 
 template <class T>
@@ -594,12 +595,13 @@ Value Codec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object,
 inline void ReadFieldMap(const TypeInfo* type, void* self, const Value& fields, LoadContext& c) {
   if (fields.isNull()) return;
   if (!fields.isMap()) c.Fail("invalid fields " + fields.ToString() + " (expected an object)");
-  for (const auto& [key, fv] : fields.asMap()) {
-    const FieldInfo* f = type->FindField(key);
-    if (!f) c.Fail("unknown field \"" + key + "\" of " + type->name);
-    LocationScope at(c, type->name + "." + key);
-    f->read(self, fv, c);
-  }
+  for (const auto& entry : fields.asMap()) c.Try([&] {
+      const std::string& key = entry.first;
+      const FieldInfo* f = type->FindField(key);
+      if (!f) c.Fail("unknown field \"" + key + "\" of " + type->name);
+      LocationScope at(c, type->name + "." + key);
+      f->read(self, entry.second, c);
+    });
 }
 
 }  // namespace engine

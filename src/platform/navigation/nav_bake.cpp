@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/navigation/nav_internal.h"
@@ -20,17 +20,6 @@
 namespace engine {
 
 namespace {
-
-constexpr uint32_t kCacheMagic = 0x4e564b52;  // "RKVN"
-constexpr uint32_t kCacheVersion = 3;  // bump when the bake pipeline changes
-
-struct CacheHeader {
-  uint32_t magic;
-  uint32_t version;
-  uint64_t hash;
-  uint32_t dataSize;
-  uint32_t pad;
-};
 
 // Triangles for the bake: world-space vertices, three indices per triangle
 // and one Recast area per triangle (0: carves, n+1: walkable area n).
@@ -123,15 +112,6 @@ struct BakeInput {
     if (!floor) AddCarve(base);
   }
 };
-
-uint64_t Fnv(uint64_t h, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 enum class Use { Skip, Floor, Carve };
 
@@ -348,32 +328,28 @@ bool NavigationWorld::EnsureBuilt(bool useCache) {
   BakeInput in;
   for (NavMeshSurface* s : surfaces_) Collect(*s, in);
 
-  uint64_t h = 1469598103934665603ull;
-  h = Fnv(h, &kCacheVersion, sizeof kCacheVersion);
-  h = Fnv(h, in.verts.data(), in.verts.size() * sizeof(float));
-  h = Fnv(h, in.tris.data(), in.tris.size() * sizeof(int));
-  h = Fnv(h, in.areas.data(), in.areas.size());
+  uint64_t h = kNavHashSeed;
+  h = NavHash(h, &kNavCacheVersion, sizeof kNavCacheVersion);
+  h = NavHash(h, in.verts.data(), in.verts.size() * sizeof(float));
+  h = NavHash(h, in.tris.data(), in.tris.size() * sizeof(int));
+  h = NavHash(h, in.areas.data(), in.areas.size());
   float settings[6] = {first.agentRadius, first.agentHeight, first.agentMaxClimb,
                        first.agentMaxSlope, first.cellSize, first.cellHeight};
-  h = Fnv(h, settings, sizeof settings);
+  h = NavHash(h, settings, sizeof settings);
 
   ++builds_;
   bool cache = useCache && first.useCache;
   if (first.useCache) cachePath_ = CacheFileOf(first);
   if (cache && !cachePath_.empty()) {
-    if (auto bytes = ReadWholeFile(cachePath_)) {
-      CacheHeader hd{};
-      if (bytes->size() >= sizeof hd) std::memcpy(&hd, bytes->data(), sizeof hd);
-      if (hd.magic == kCacheMagic && hd.version == kCacheVersion && hd.hash == h &&
-          bytes->size() == sizeof hd + hd.dataSize && hd.dataSize > 0) {
-        auto* data = static_cast<unsigned char*>(dtAlloc(hd.dataSize, DT_ALLOC_PERM));
-        std::memcpy(data, bytes->data() + sizeof hd, hd.dataSize);
-        if (impl_->Adopt(data, static_cast<int>(hd.dataSize), first.agentRadius)) {
-          fromCache_ = true;
-          return true;
-        }
-      }
+    unsigned char* tile = nullptr;
+    int tileSize = 0;
+    NavCacheRead read = ReadNavCache(cachePath_, h, &tile, &tileSize);
+    if (read == NavCacheRead::Loaded && impl_->Adopt(tile, tileSize, first.agentRadius)) {
+      fromCache_ = true;
+      return true;
     }
+    if (read == NavCacheRead::Loaded || read == NavCacheRead::Damaged)
+      Log::Warning("Navigation: the cache " + cachePath_ + " is damaged; baking it again");
   }
 
   int size = 0;
@@ -383,11 +359,7 @@ bool NavigationWorld::EnsureBuilt(bool useCache) {
     return false;
   }
   std::string bytes;
-  if (!cachePath_.empty()) {
-    CacheHeader hd{kCacheMagic, kCacheVersion, h, static_cast<uint32_t>(size), 0};
-    bytes.assign(reinterpret_cast<const char*>(&hd), sizeof hd);
-    bytes.append(reinterpret_cast<const char*>(data), size);
-  }
+  if (!cachePath_.empty()) bytes = NavCacheBytes(h, data, size);
   if (!impl_->Adopt(data, size, first.agentRadius)) {
     Log::Error("Navigation: the baked mesh could not be loaded");
     return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/game_object.h"
 #include "platform/navigation/nav_internal.h"
 #include "platform/navigation/nav_mesh_agent.h"
 

@@ -7,6 +7,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +21,18 @@ inline constexpr int kMaxCorners = 512;
 inline constexpr int kMaxAgents = 256;
 // How far from a query point the mesh is searched for its polygon.
 inline constexpr float kExtents[3] = {2.0f, 4.0f, 2.0f};
+
+// ---- the bake's cache file (nav_cache.cpp)
+inline constexpr uint32_t kNavCacheVersion = 4;  // bump when the bake pipeline or the file changes
+inline constexpr uint64_t kNavHashSeed = 1469598103934665603ull;
+// FNV-1a, for the bake's inputs and the file's checksum.
+uint64_t NavHash(uint64_t h, const void* data, size_t n);
+// Whether Detour can take this tile without reading or writing outside it.
+bool ValidNavTile(const unsigned char* data, size_t size);
+enum class NavCacheRead { Loaded, Missing, Stale, Damaged };
+// On Loaded, *tile is Detour memory (dtAlloc) holding *size bytes.
+NavCacheRead ReadNavCache(const std::string& path, uint64_t inputHash, unsigned char** tile, int* size);
+std::string NavCacheBytes(uint64_t inputHash, const unsigned char* tile, int size);
 
 struct NavigationWorld::Impl {
   dtNavMesh* mesh = nullptr;

@@ -12,9 +12,6 @@
 #include "platform/timeline/signal_receiver.h"
 #include "platform/timeline/timeline_system.h"
 
-RK_ENUM(engine::DirectorWrapMode, {{"None", 0}, {"Hold", 1}})
-RK_ENUM(engine::DirectorUpdateMode, {{"GameTime", 0}, {"UnscaledGameTime", 1}})
-RK_ENUM(engine::PlayState, {{"Paused", 0}, {"Playing", 1}})
 
 namespace engine {
 
@@ -338,6 +335,10 @@ void PlayableDirector::EvaluateAt(double t) {
         bool hasP = track.SamplePosition(t, p);
         bool hasQ = track.SampleRotation(t, q);
         if (!hasP && !hasQ) break;
+        if (track.space == TrackSpace::Director) {
+          if (hasP) p = transform().TransformPoint(p);
+          if (hasQ) q = transform().rotation() * q;
+        }
         if (auto* rb = tr->gameObject().GetComponent<Rigidbody>(); rb && rb->isCreated()) {
           rb->MovePosition(p);
           rb->MoveRotation(q);

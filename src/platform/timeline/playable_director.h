@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -113,3 +114,7 @@ class PlayableDirector final : public Behaviour {
 };
 
 }  // namespace engine
+
+RK_ENUM(engine::DirectorWrapMode, {{"None", 0}, {"Hold", 1}})
+RK_ENUM(engine::DirectorUpdateMode, {{"GameTime", 0}, {"UnscaledGameTime", 1}})
+RK_ENUM(engine::PlayState, {{"Paused", 0}, {"Playing", 1}})

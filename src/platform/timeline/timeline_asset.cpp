@@ -8,9 +8,6 @@
 #include "platform/core/scene_file.h"
 #include "platform/core/type_builder.h"
 
-RK_ENUM(engine::TrackType, {{"Activation", 0}, {"Transform", 1}, {"Animation", 2}, {"Camera", 3}, {"Signal", 4},
-                            {"Audio", 5}})
-RK_ENUM(engine::PostPlayback, {{"Active", 0}, {"Inactive", 1}, {"Revert", 2}, {"LeaveAsIs", 3}})
 
 namespace engine {
 
@@ -42,7 +39,8 @@ void TimelineTrack::Describe(TypeBuilder<TimelineTrack>& b) {
       .Field("clips", &TimelineTrack::clips)
       .Field("keys", &TimelineTrack::keys)
       .Field("markers", &TimelineTrack::markers)
-      .Field("postPlayback", &TimelineTrack::postPlayback);
+      .Field("postPlayback", &TimelineTrack::postPlayback)
+      .Field("space", &TimelineTrack::space);
 }
 
 void TimelineAsset::Describe(TypeBuilder<TimelineAsset>& b) {
@@ -134,6 +132,8 @@ void Codec<TimelineTrack, void>::Read(TimelineTrack& out, const Value& v, LoadCo
   if (out.type == TrackType::Transform && out.keys.empty()) c.Fail(what + "a Transform track needs keys");
   if (out.type == TrackType::Signal && !out.clips.empty()) c.Fail(what + "a Signal track has markers, not clips");
   if (out.type != TrackType::Transform && !out.keys.empty()) c.Fail(what + "only Transform tracks have keys");
+  if (out.type != TrackType::Transform && out.space != TrackSpace::World)
+    c.Fail(what + "only Transform tracks have a \"space\"");
   if (out.type != TrackType::Signal && !out.markers.empty()) c.Fail(what + "only Signal tracks have markers");
 }
 

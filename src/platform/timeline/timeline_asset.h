@@ -7,9 +7,10 @@
 //
 // Track kinds:
 //   Activation  the bound object is active while the time is inside a clip
-//   Transform   keys in world space: position linear, rotation by slerp, held
-//               before the first and after the last key; a key may carry
-//               only one of the two channels
+//   Transform   keys in world space (or, with "space": "Director", in the
+//               director object's frame): position linear, rotation by
+//               slerp, held before the first and after the last key; a key
+//               may carry only one of the two channels
 //   Animation   the bound Animator cross-fades into the clip's state at the
 //               clip's start
 //   Camera      the clip's virtual camera (a director reference) is live on
@@ -20,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/asset.h"
@@ -35,6 +37,9 @@ struct Codec;
 enum class TrackType { Activation, Transform, Animation, Camera, Signal, Audio };
 // What an activation track leaves behind when its director stops.
 enum class PostPlayback { Active, Inactive, Revert, LeaveAsIs };
+// Where a Transform track's keys are: in the world, or in the frame of the
+// director's own object (so one cutscene can play wherever it is placed).
+enum class TrackSpace { World, Director };
 
 struct TimelineClip {
   RK_RECORD(TimelineClip)
@@ -81,6 +86,7 @@ struct TimelineTrack {
   std::vector<TimelineKey> keys;        // Transform, in time order
   std::vector<TimelineMarker> markers;  // Signal, in time order
   PostPlayback postPlayback = PostPlayback::LeaveAsIs;
+  TrackSpace space = TrackSpace::World;  // Transform only
 
   // Channel values at time t; false when no key has that channel.
   bool SamplePosition(double t, Vec3& out) const;
@@ -106,3 +112,8 @@ class TimelineAsset : public Asset {
 };
 
 }  // namespace engine
+
+RK_ENUM(engine::TrackType, {{"Activation", 0}, {"Transform", 1}, {"Animation", 2}, {"Camera", 3}, {"Signal", 4},
+                            {"Audio", 5}})
+RK_ENUM(engine::TrackSpace, {{"World", 0}, {"Director", 1}})
+RK_ENUM(engine::PostPlayback, {{"Active", 0}, {"Inactive", 1}, {"Revert", 2}, {"LeaveAsIs", 3}})

@@ -1,0 +1,20 @@
+#include "story/rag_doll.h"
+
+#include "platform/animation/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
+#include "story/story_random.h"
+
+RK_REGISTER(RagDoll)
+
+void RagDoll::Describe(engine::TypeBuilder<RagDoll>& b) {
+  b.Field("time", &RagDoll::time).Field("counter", &RagDoll::counter);
+}
+
+void RagDoll::OnStart() { time = StoryRandom::Range(1.0f, 4.0f); }
+
+void RagDoll::OnFrame() {
+  counter += engine::Time::deltaTime();
+  if (counter > time)
+    if (auto* a = gameObject().GetComponent<engine::Animator>()) a->setEnabled(false);
+}
