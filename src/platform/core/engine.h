@@ -86,6 +86,7 @@ class TimelineSystem;
 class CameraSystem;
 class HttpClient;
 class Services;
+class ScreenMarkers;
 
 template <class... M>
 struct ModuleList {};
@@ -108,8 +109,9 @@ struct ModuleList {};
 //   HttpClient       begin frame: finished requests go to their callbacks
 //   Services         begin frame: the analytics SDK's continuation, toasts;
 //                    late frame: the analytics event log is written
+//   ScreenMarkers    no callbacks: holds the player and camera the HUD's markers measure from
 using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem,
-                               TimelineSystem, CameraSystem, HttpClient, Services>;
+                               TimelineSystem, CameraSystem, HttpClient, Services, ScreenMarkers>;
 
 template <class M, class... L>
 constexpr int ModuleRankIn(ModuleList<L...>) {
