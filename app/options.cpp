@@ -72,6 +72,8 @@ constexpr OptionEntry kOptions[] = {
      [](Options& o, std::string_view, std::string&) { return o.autoplay = true; }},
     {"--screenshot", "FILE", "run the desktop game at the fixed step for --seconds (default 3), write the last frame as PNG, exit",
      [](Options& o, std::string_view v, std::string& why) { return Path(o.screenshot, v, why); }},
+    {"--offline", nullptr, "no network request leaves the machine: the services fail every request at once",
+     [](Options& o, std::string_view, std::string&) { return o.offline = true; }},
     {"--help", nullptr, "print this text and exit",
      [](Options& o, std::string_view, std::string&) { return o.help = true; }},
     {"--version", nullptr, "print the version and exit",

@@ -17,6 +17,7 @@ struct Options {
   std::string script;
   bool autoplay = false;
   std::string screenshot;  // desktop: write the last frame as PNG and exit
+  bool offline = false;     // no network request leaves the machine
   bool help = false;       // print the usage and exit
   bool version = false;    // print the version and exit
 };

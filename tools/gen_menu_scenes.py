@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the four menu scenes under assets/scenes/: "MainMenu",
-"LevelSelection", "CharacterSelection" and "Rikshawselection".
+"""Writes the splash and the four menu scenes under assets/scenes/: "Splash"
+(with the ad and analytics services, which live for the whole run),
+"MainMenu", "LevelSelection", "CharacterSelection" and "Rikshawselection".
 
 The scenes are laid out here so that ids, references and the shared pieces
 (camera, loading panel, coin panel, buttons) stay consistent; edit this file
@@ -129,6 +130,151 @@ def confetti(scene, position):
               position=position, rotation=[-90, 0, 0])
 
 
+# ---------------------------------------------------------------- splash and the services
+
+# Where the in-house windows find the publisher's other apps: services.json's
+# "crossPromoUrl" names the server. The build names none of its own, so a
+# game that is not told where to look asks nobody (an empty address fails at
+# once, without a lookup).
+CROSS_PROMO_URL = ""
+
+REMINDERS = [
+    "Asha has a fare waiting at the station. Your rickshaw is ready!",
+    "The market is busy today and the tank is full. Come back for a ride!",
+    "Ravi says the city misses its favourite driver.",
+]
+
+# The in-house slots by role: (object, kind, sorting order above the scenes' canvases).
+SLOTS = [("Big", "AppOpen", 620), ("Native", "Native", 600), ("TopBanner", "TopBanner", 590),
+         ("SmartBanner", "SmartBanner", 590), ("InHouseAd", "InhouseAd", 610)]
+
+SAFFRON = [0.98, 0.63, 0.16, 1]
+NIGHT = [0.09, 0.1, 0.16, 0.92]
+
+
+def promo_slot(s, name, kind, order):
+    """One in-house window: a canvas of its own above the scenes, its window
+    hidden until the slot shows an app, a play button that opens the store and
+    a close button that hides it again."""
+    slot = "Ads/" + name
+    s.add(slot, [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": order}},
+                 {"type": "RectTransform"}], layer="UI")
+    w = slot + "/Window"
+    close = [s.call(slot, "HideInhouseAd", component="CrossPromoController")]
+    fields = {"inHouse": kind, "DescriptorUrl": CROSS_PROMO_URL, "GAString": name + "_Click",
+              "PromoWindow": s.ref(w), "PromoImage": s.ref(w + "/Card/Icon"), "PlayBtn": s.ref(w + "/Card/PlayButton")}
+    if kind in ("AppOpen", "InhouseAd"):
+        # Full screen: a dim backdrop that takes every click, a card in the middle.
+        s.add(w, [rect([0, 0], [1, 1]), image(NIGHT)], layer="UI")
+        s.add(w + "/Card", [centred(640, 360, 520, 470), image(WHITE, "menus/ui/panel.png")], layer="UI")
+        if kind == "AppOpen":
+            s.add(w + "/Card/AppName", [rect([0.05, 0.84], [0.95, 0.96]), text("", 38, DARK)], layer="UI")
+            s.add(w + "/Card/Recommends", [rect([0.05, 0.76], [0.95, 0.85]), text("recommends", 24, GREY)],
+                  layer="UI")
+            fields["AppName"] = s.ref(w + "/Card/AppName")
+        else:
+            s.add(w + "/Card/Sponsored", [rect([0.05, 0.82], [0.95, 0.95]), text("Sponsored", 34, DARK)],
+                  layer="UI")
+        s.add(w + "/Card/Icon", [rect([0.5, 0.5], [0.5, 0.5], [0, 30], [220, 220]), image(WHITE)], layer="UI")
+        button(s, w + "/Card/PlayButton", "Play Now", rect([0.15, 0.06], [0.6, 0.2]), [], GREEN, size=30)
+        button(s, w + "/Card/CloseButton", "Close", rect([0.64, 0.06], [0.9, 0.2]), close, GREY, size=26)
+    elif kind == "Native":
+        # A medium rectangle at the left, as the ad network's MREC would sit.
+        s.add(w, [rect([0, 0.5], [0, 0.5], [170, 0], [300, 250])], layer="UI")
+        s.add(w + "/Card", [rect([0, 0], [1, 1]), image(WHITE, "menus/ui/panel.png")], layer="UI")
+        s.add(w + "/Card/Sponsored", [rect([0.05, 0.84], [0.8, 0.97]), text("Sponsored", 20, GREY, "MiddleLeft")],
+              layer="UI")
+        s.add(w + "/Card/Icon", [rect([0.5, 0.5], [0.5, 0.5], [0, 15], [130, 130]), image(WHITE)], layer="UI")
+        button(s, w + "/Card/PlayButton", "Play", rect([0.08, 0.05], [0.62, 0.22]), [], GREEN, size=24)
+        button(s, w + "/Card/CloseButton", "X", rect([0.68, 0.05], [0.92, 0.22]), close, GREY, size=24)
+    else:
+        # A strip: at the top of the screen, or the wide one at the bottom.
+        top = kind == "TopBanner"
+        # Narrow enough to stay clear of the driving controls in the bottom corners.
+        width, height = (560, 64) if top else (640, 52)
+        anchor = [0.5, 1] if top else [0.5, 0]
+        s.add(w, [rect(anchor, anchor, [0, -height / 2 if top else height / 2], [width, height]),
+                  image([1, 0.98, 0.93, 0.97])], layer="UI")
+        s.add(w + "/Card", [rect([0, 0], [1, 1])], layer="UI")
+        s.add(w + "/Card/Icon", [rect([0, 0.5], [0, 0.5], [height / 2 + 6, 0], [height - 10, height - 10]),
+                                 image(WHITE)], layer="UI")
+        s.add(w + "/Card/Line", [rect([0.13, 0], [0.68, 1]), text("More games from Kestavel", 22, DARK, "MiddleLeft")],
+              layer="UI")
+        button(s, w + "/Card/PlayButton", "Play", rect([0.7, 0.12], [0.88, 0.88]), [], GREEN, size=22)
+        button(s, w + "/Card/CloseButton", "X", rect([0.9, 0.12], [0.98, 0.88]), close, GREY, size=20)
+    s.comp(slot, "CrossPromoController", **fields)
+
+
+def ad_services(s):
+    """The ad and analytics services: one object kept across scene loads (Adds
+    marks it so at start), the in-house slots below it."""
+    s.add("Ads", [
+        {"type": "Adds", "fields": {"Banner": "SmartBanner"}},
+        {"type": "AddsCalling"},
+        {"type": "AppLovinAdsManager"},
+        {"type": "IH_AdsManager", "fields": {name: s.ref("Ads/" + name) for name, _, _ in SLOTS}},
+        {"type": "DOAnalytics"},
+        {"type": "GoogleAnalytics"},
+        # Its property comes from the settings (services.json) when left empty here.
+        {"type": "GoogleAnalytics_Android", "fields": {"bundleID": "com.kestavel.rickshaw", "appName": "Rickshaw Driver",
+                                                      "appVersion": "5"}},
+        {"type": "DOAppNotifications", "fields": {"messeges": {"new": "AppNotifications",
+                                                               "fields": {"Notifications": REMINDERS}}}},
+        {"type": "NotificationController", "fields": {"NotificationsTemplate": s.ref("Ads/NotificationsTemplate")}},
+    ])
+    s.add("Ads/NotificationsTemplate", active=False)
+    for name, kind, order in SLOTS:
+        promo_slot(s, name, kind, order)
+
+
+def splash(root):
+    s = Scene("Splash", "Generated by tools/gen_menu_scenes.py")
+    s.add("Splash", [{"type": "Splash"}])
+    s.add("DataManager", [{"type": "DataManager"}])
+    s.add("SceneDataHandler", [{"type": "SceneDataHandler", "fields": {"scenesData": [
+        {"SceneName": n} for n in ("MainMenu", "LevelSelection", "CharacterSelection", "Rikshawselection",
+                                   "Gameplay")]}}])
+    s.add("Canvas", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}, {"type": "RectTransform"},
+                     image([0.98, 0.78, 0.18, 1])], layer="UI")
+    s.add("Canvas/Title", [rect([0.1, 0.45], [0.9, 0.7]), text("Rickshaw Driver", 72, [0.15, 0.1, 0.05, 1])],
+          layer="UI")
+    s.add("Canvas/Subtitle", [rect([0.1, 0.3], [0.9, 0.42]), text("Loading the city...", 32, [0.2, 0.15, 0.1, 1])],
+          layer="UI")
+    ad_services(s)
+    s.write(root, "assets/scenes/%s.json" % s.name)
+
+
+def ads_test_panel(s):
+    """The ads test panel (a debug build reaches it from the menu): banner kind,
+    test ad ids, the ad manager's log, an in-house window, a native-ad panel."""
+    p = "AdsTestPanel"
+    s.add(p, [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 50}},
+              {"type": "RectTransform"}, image([0.05, 0.06, 0.1, 0.94])], active=False, layer="UI")
+    s.add(p + "/Title", [centred(640, 660, 800, 60), text("Ads test panel", 40, WHITE)], layer="UI")
+    panel = lambda method, arg=None: s.call(p, method, arg, "DOAdsTest")
+    rows = [
+        [("ShowTopBanner", "Top Banner", panel("ToggleBanner", 1)), ("ShowSmartBanner", "Smart Banner", panel("ToggleBanner", 2)),
+         ("DisableBanner", "No Banner", panel("ToggleBanner", 0))],
+        [("AppOpenButton", "App Open", panel("ToggleAppOpenID")), ("BannerButton", "Banner ID", panel("ToggleBannerID")),
+         ("InterstitialButton", "Interstitial ID", panel("ToggleInterstitialID")),
+         ("RewardedButton", "Rewarded ID", panel("ToggleRewardedID")), ("NativeButton", "Native ID", panel("ToggleNativeBannerID"))],
+        [("LoggerButton", "Ad Log", panel("ToggleAdmobLogger")), ("NativePanelButton", "Native Panel", panel("ToggleNativeAdsController")),
+         ("InhouseButton", "Show In-house", panel("ShowInhouse")), ("RateButton", "Rate Us", panel("RateUs")),
+         ("CloseButton", "Close", s.call(p, "SetActive", False))],
+    ]
+    for r, row in enumerate(rows):
+        for i, (name, label, call) in enumerate(row):
+            x = 640 + (i - (len(row) - 1) / 2) * 230
+            button(s, p + "/" + name, label, centred(x, 540 - r * 110, 210, 70), [call], GREY, size=22)
+    s.add(p + "/NativePanel", [centred(640, 150, 600, 90), image([1, 1, 1, 0.9], "menus/ui/panel.png"),
+                               {"type": "NativeAdsController"}], active=False, layer="UI")
+    s.add(p + "/NativePanel/Text", [rect([0, 0], [1, 1]), text("A panel with the native ad", 24, DARK)], layer="UI")
+    s.comp(p, "DOAdsTest", NativeAdsController=s.ref(p + "/NativePanel"),
+           **{name: s.ref(p + "/" + name) for name in ("AppOpenButton", "BannerButton", "InterstitialButton",
+                                                     "RewardedButton", "NativeButton", "ShowTopBanner",
+                                                     "ShowSmartBanner", "DisableBanner")})
+
+
 # ---------------------------------------------------------------- scenes
 
 def main_menu(root):
@@ -147,6 +293,12 @@ def main_menu(root):
            GREY, size=24)
     s.add("Menu", [{"type": "UiAll", "fields": {"coinstext": s.ref("Canvas/CoinsPanel/CoinsText"),
                                                 "pirvacyPolicyLink": PRIVACY_POLICY}}])
+    # The rate prompt (from the second visit on) and the no-internet box.
+    s.add("PopupView", [{"type": "PopupView"}])
+    button(s, "Canvas/AdsTestButton", "Ads Test", centred(110, 40, 180, 50), [s.call("AdsTestPanel", "SetActive", True)],
+           GREY, active=False, size=20)
+    s.add("DebugTools", [{"type": "DebugBuildOnly", "fields": {"target": s.ref("Canvas/AdsTestButton")}}])
+    ads_test_panel(s)
     loading(s)
     s.write(root, "assets/scenes/%s.json" % s.name)
 
@@ -324,6 +476,7 @@ def rikshaw_selection(root):
 
 
 def generate(root=None):
+    splash(root)
     main_menu(root)
     level_selection(root)
     character_selection(root)

@@ -445,10 +445,16 @@ def make_gameplay():
         return s.obj(name, parent, active=active, layer=ui, components=[rect(anchor, pos, size), text(t, fsize, color)])
 
     def button(name, parent, caption, clicks, anchor=(0.5, 0.5), pos=(0, 0), size=(180, 56), active=True,
-               color=BTN):
+               color=BTN, icon=None):
+        if icon:
+            # A drawn icon (assets/ui/icons, docs/ART.md) in place of the caption, shown untinted.
+            face = comp("Image", sprite={"asset": "ui/icons/%s.png" % icon}, color=[1, 1, 1, 1])
+        else:
+            face = image(color)
         b = s.obj(name, parent, active=active, layer=ui,
-                  components=[rect(anchor, pos, size), image(color), comp("Button", onClick=clicks)])
-        label("Label", b, caption, size=size, fsize=22)
+                  components=[rect(anchor, pos, size), face, comp("Button", onClick=clicks)])
+        if not icon:
+            label("Label", b, caption, size=size, fsize=22)
         return b
 
     def panel(name, parent, title, size=(560, 380), active=False, color=PANEL):
@@ -516,7 +522,7 @@ def make_gameplay():
     timer = s.obj("TimerObj", top, active=False, layer=ui,
                   components=[rect((0.5, 0.5), (260, 0), (140, 50)), image((0.1, 0.1, 0.1, 0.7))])
     time_text = label("Timetext", timer, "00:00", size=(130, 46), fsize=32, color=WHITE)
-    pause = button("PauseButton", top, "II", [], anchor=(1, 0.5), pos=(-50, 0), size=(64, 64))
+    pause = button("PauseButton", top, "II", [], anchor=(1, 0.5), pos=(-50, 0), size=(72, 72), icon="pause")
     skipb = button("SkipButton", top, "Skip", [], anchor=(1, 0.5), pos=(-150, 0), size=(110, 56))
 
     dial = s.obj("Speedometer", hud, layer=ui,
@@ -532,21 +538,22 @@ def make_gameplay():
     # Controls block: the real buttons and the tutorial set share the group the HUD fades.
     controls = s.obj("Controls", hud, layer=ui, components=[rect(stretch=((0, 0), (1, 0.3))), comp("CanvasGroup")])
     real = s.obj("RealControls", controls, layer=ui, components=[rect(stretch=((0, 0), (1, 1)))])
-    button("Gas", real, "Gas", [], anchor=(1, 0), pos=(-330, 90))
-    button("Reverse", real, "Reverse", [], anchor=(1, 0), pos=(-530, 90))
-    button("Brake", real, "Brake", [], anchor=(1, 0), pos=(-430, 160))
-    button("Left", real, "<", [], anchor=(0, 0), pos=(110, 90), size=(120, 90))
-    button("Right", real, ">", [], anchor=(0, 0), pos=(250, 90), size=(120, 90))
-    button("Horn", real, "Horn", [], anchor=(0, 0), pos=(420, 90), size=(120, 56))
+    button("Gas", real, "Gas", [], anchor=(1, 0), pos=(-300, 95), size=(110, 110), icon="accelerator")
+    button("Reverse", real, "Reverse", [], anchor=(1, 0), pos=(-560, 80), size=(150, 56))
+    button("Brake", real, "Brake", [], anchor=(1, 0), pos=(-420, 95), size=(110, 110), icon="brake")
+    button("Left", real, "<", [], anchor=(0, 0), pos=(110, 90), size=(110, 110), icon="steer_left")
+    button("Right", real, ">", [], anchor=(0, 0), pos=(250, 90), size=(110, 110), icon="steer_right")
+    button("Horn", real, "Horn", [], anchor=(0, 0), pos=(400, 90), size=(90, 90), icon="horn")
     dummy = s.obj("DummyControls", controls, active=False, layer=ui, components=[rect(stretch=((0, 0), (1, 1)))])
-    gas_d = button("Gas", dummy, "Gas", [], anchor=(1, 0), pos=(-330, 90))
-    rev_d = button("Reverse", dummy, "Reverse", [], anchor=(1, 0), pos=(-530, 90), active=False)
-    hb_d = button("HandBrake", dummy, "Brake", [], anchor=(1, 0), pos=(-430, 160), active=False)
-    left_d = button("Left", dummy, "<", [], anchor=(0, 0), pos=(110, 90), size=(120, 90))
+    gas_d = button("Gas", dummy, "Gas", [], anchor=(1, 0), pos=(-300, 95), size=(110, 110), icon="accelerator")
+    rev_d = button("Reverse", dummy, "Reverse", [], anchor=(1, 0), pos=(-560, 80), size=(150, 56), active=False)
+    hb_d = button("HandBrake", dummy, "Brake", [], anchor=(1, 0), pos=(-420, 95), size=(110, 110), active=False,
+                  icon="brake")
+    left_d = button("Left", dummy, "<", [], anchor=(0, 0), pos=(110, 90), size=(110, 110), icon="steer_left")
     li_d = button("LeftIndicator", dummy, "<=", [], anchor=(0, 0), pos=(110, 180), size=(100, 50), active=False)
-    right_d = button("Right", dummy, ">", [], anchor=(0, 0), pos=(250, 90), size=(120, 90))
+    right_d = button("Right", dummy, ">", [], anchor=(0, 0), pos=(250, 90), size=(110, 110), icon="steer_right")
     ri_d = button("RightIndicator", dummy, "=>", [], anchor=(0, 0), pos=(250, 180), size=(100, 50), active=False)
-    horn_d = button("Horn", dummy, "Horn", [], anchor=(0, 0), pos=(420, 90), size=(120, 56), active=False)
+    horn_d = button("Horn", dummy, "Horn", [], anchor=(0, 0), pos=(400, 90), size=(90, 90), active=False, icon="horn")
     dummy_needle = s.obj("DummyNeedle", dummy, layer=ui, rotation=[0, 0, 90],
                          components=[rect((1, 0), (-120, 150), (8, 80), pivot=(0.5, 0)), image((0.9, 0.2, 0.1, 1))])
 
@@ -555,7 +562,7 @@ def make_gameplay():
 
     # Phone: the button, the screen with the offer and the ride app, and its two hints.
     phone_btn = button("PhoneButton", hud, "Phone", [], anchor=(1, 0.5), pos=(-70, 60), size=(110, 110),
-                       active=False)
+                       active=False, icon="phone")
     phone = s.obj("Phone", hud, active=False, layer=ui,
                   components=[rect((1, 0.5), (-220, 0), (360, 600)), image((0.12, 0.12, 0.16, 1))])
     app = s.obj("AppMain", phone, layer=ui, components=[rect(stretch=((0.05, 0.05), (0.95, 0.95))), image(WHITE)])
@@ -819,16 +826,59 @@ def make_gameplay():
     return s
 
 
+# Building models by footprint (x across the front, z front to back) and height, from docs/ART.md.
+BUILDINGS = [("building_shop_a", 8, 10, 6.4), ("building_shop_b", 10, 10, 9.6), ("building_shop_c", 12, 10, 9.6),
+             ("building_shop_d", 8, 10, 12.8), ("building_apartment_a", 12, 12, 16), ("building_apartment_b", 14, 12, 22.4),
+             ("building_house_b", 9, 9, 6.4)]
+
+
+def building_model(w, h, d, turn):
+    """The model that fits a w x h x d block best, and its scale (front turned by `turn` degrees)."""
+    import math
+    across, deep = (d, w) if turn in (90, -90) else (w, d)
+
+    def cost(b):
+        _, mx, mz, mh = b
+        return 2 * abs(math.log(h / mh)) + abs(math.log(across / mx)) + abs(math.log(deep / mz))
+    name, mx, mz, mh = min(BUILDINGS, key=cost)
+    return name, [round(across / mx, 3), round(h / mh, 3), round(deep / mz, 3)]
+
+
+def facing_road(x, z):
+    """Degrees about Y that turn a model's front (+Z) toward the nearer road (x = 0 or z = 80)."""
+    if abs(x) <= abs(z - 80) or abs(x) > 60:
+        return 90 if x < 0 else -90
+    return 180 if z > 80 else 0
+
+
+def model(name, **fields):
+    return comp("MeshRenderer", model={"asset": "models/%s.glb" % name}, **fields)
+
+
 def make_city():
     s = Scene("City")
     grey = (0.35, 0.35, 0.38, 1)
     # The collider scales with the object, so the ground you see is the ground you drive on.
     s.obj("Ground", layer="Ground", position=[0, -0.5, 50], scale=[200, 1, 200], components=[
         comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material((0.3, 0.55, 0.25, 1)))])
-    s.obj("MainRoad", layer="Path", position=[0, 0.01, 60], scale=[10, 0.02, 160],
-          components=[comp("MeshRenderer", mesh="Box", material=material(grey))])
-    s.obj("CrossRoad", layer="Path", position=[0, 0.01, 80], scale=[120, 0.02, 10],
-          components=[comp("MeshRenderer", mesh="Box", material=material(grey))])
+    # The roads' plain strips stay for what reads them; the road pieces on top are what one sees.
+    hidden = {"type": "MeshRenderer", "enabled": False, "fields": {"mesh": "Box", "material": material(grey)}}
+    s.obj("MainRoad", layer="Path", position=[0, 0.01, 60], scale=[10, 0.02, 160], components=[hidden])
+    s.obj("CrossRoad", layer="Path", position=[0, 0.01, 80], scale=[120, 0.02, 10], components=[hidden])
+    # Side-road pieces (7 m wide, 10 m long) widened to the 10 m roads, the junction between them.
+    s.obj("Roads", layer="Path")
+    k = 0
+    for z in range(-20, 141, 10):
+        piece, scale = ("road_side_junction", [1.4286, 1, 1.4286]) if z == 80 else ("road_side_straight", [1.4286, 1, 1])
+        s.obj("Road%d" % k, "Roads", layer="Path", position=[0, 0.02, z], scale=scale,
+              components=[model(piece, castShadows=False)])
+        k += 1
+    for x in range(-60, 61, 10):
+        if x == 0:
+            continue
+        s.obj("Road%d" % k, "Roads", layer="Path", position=[x, 0.02, 80], rotation=[0, 90, 0], scale=[1.4286, 1, 1],
+              components=[model("road_side_straight", castShadows=False)])
+        k += 1
     for i, (x, z, w, h, d, c) in enumerate([
             (-14, 20, 10, 12, 14, (0.85, 0.6, 0.4, 1)), (14, 35, 8, 18, 10, (0.7, 0.7, 0.85, 1)),
             (-16, 55, 12, 9, 12, (0.9, 0.85, 0.6, 1)), (15, 60, 10, 24, 12, (0.6, 0.75, 0.7, 1)),
@@ -839,15 +889,44 @@ def make_city():
             (-50, 95, 12, 10, 10, (0.9, 0.7, 0.55, 1)), (55, 95, 10, 16, 10, (0.6, 0.6, 0.7, 1)),
             (-52, 65, 12, 14, 10, (0.8, 0.75, 0.7, 1)), (50, 65, 12, 11, 12, (0.7, 0.55, 0.6, 1)),
             (35, 45, 10, 20, 10, (0.6, 0.7, 0.8, 1)), (-35, 30, 10, 12, 12, (0.85, 0.65, 0.5, 1))]):
-        s.obj("Building" + str(i + 1), position=[x, h / 2, z], scale=[w, h, d], components=[
-            comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material(c))])
+        # The block keeps its collider (and so the navigation bake); the model beside it fills the same box.
+        s.obj("Building" + str(i + 1), position=[x, h / 2, z], scale=[w, h, d], components=[comp("BoxCollider")])
+        turn = facing_road(x, z)
+        name, scale = building_model(w, h, d, turn)
+        s.obj("Building%dModel" % (i + 1), position=[x, 0, z], rotation=[0, turn, 0], scale=scale,
+              components=[model(name)])
+    # Street lights along both kerbs of the main road, their arms over it, and trees between.
+    s.obj("Street")
+    for n, z in enumerate(range(-10, 145, 22)):
+        for side in (-1, 1):
+            if 70 < z < 90:
+                continue
+            s.obj("Lamp%d%s" % (n, "W" if side < 0 else "E"), "Street", position=[side * 6.2, 0, z],
+                  rotation=[0, -90 * side, 0], components=[model("street_light")])
+    trees = ["tree_neem", "tree_gulmohar", "tree_palm"]
+    for n, (x, z) in enumerate([(-7.5, 37), (7.5, 48), (-7.5, 68), (7.5, 12), (-7.5, 112), (7.5, 118), (-7.5, 4),
+                                (7.5, 142)]):
+        s.obj("Tree%d" % n, "Street", position=[x, 0, z], rotation=[0, 37 * n, 0], components=[model(trees[n % 3])])
     # The route the ribbon draws is for the rickshaw (1.3 m wide, 2.4 m long): baked for a
     # walker it hugs building corners closer than the rickshaw's half-width, and a player
     # who follows it drives into them.
     s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"],
                                          agentRadius=2)])
     add_traffic(s)
+    add_pedestrians(s)
     return s
+
+
+def add_pedestrians(s):
+    """People on the pavements, standing, talking and waving (they do not walk off: nothing steers them yet)."""
+    s.obj("Pedestrians")
+    people = ["pedestrian_man_a", "pedestrian_woman_a", "pedestrian_man_b", "pedestrian_woman_b"]
+    states = ["Idle", "Talk", "Wave", "Idle"]
+    spots = [(-7, 27, 90), (-7.4, 28.2, 120), (7, 42, -90), (7.2, 72, -100), (-7, 90, 80), (7.1, 102, -60),
+             (-7.2, 118, 100), (7, 8, -80), (-7.3, 8.8, 70), (7.2, 124, -120), (-6.8, 60, 95), (6.9, 30, -90)]
+    for n, (x, z, turn) in enumerate(spots):
+        s.obj("Person%d" % n, "Pedestrians", position=[x, 0.15, z], rotation=[0, turn, 0],
+              components=look.person(people[n % 4], "pedestrian_" + states[n % 4].lower()))
 
 
 def add_traffic(s):
@@ -869,13 +948,15 @@ def add_traffic(s):
     s.obj("Traffic", components=[comp("TrafficStarter", NumberOfVehicles=6, MinDistanceToAdd=60,
                                       DistanceToRemove=120, YellowLightTime=3, GreenLightTime=10)])
     lights = {}
-    for axis, phase, pos in (("NS", 0, [6, 0, 86]), ("EW", 1, [-6, 0, 74])):
-        path = s.obj("Light" + axis, "Traffic", position=pos)
+    for axis, phase, pos, turn in (("NS", 0, [6, 0, 86], 0), ("EW", 1, [-6, 0, 74], -90)):
+        lamp_names = {"Red": "LampRed", "Yellow": "LampYellow", "Green": "LampGreen"}
+        path = s.obj("Light" + axis, "Traffic", position=pos, rotation=[0, turn, 0],
+                     components=[model("traffic_light", hiddenNodes=list(lamp_names.values()))])
         lamps = {}
-        for k, (name, colour) in enumerate((("Red", (1, 0.1, 0.1, 1)), ("Yellow", (1, 0.85, 0.1, 1)),
-                                            ("Green", (0.1, 0.9, 0.2, 1)))):
-            lamps[name] = s.obj(name, path, position=[0, 4.2 - 0.45 * k, 0], scale=[0.35, 0.35, 0.35],
-                                components=[comp("MeshRenderer", mesh="Sphere", material=material(colour))])
+        # Each lamp is its own object, shown while lit; the dark lens stays on the pole.
+        for name, node in lamp_names.items():
+            lamps[name] = s.obj(name, path, position=look.node_position("models/traffic_light.glb", node),
+                                components=[model("traffic_light", node=node)])
         s.comp(path, "TrafficLight", phase=phase, redLamp=s.ref(lamps["Red"]), yellowLamp=s.ref(lamps["Yellow"]),
                greenLamp=s.ref(lamps["Green"]))
         lights[axis] = path
@@ -910,11 +991,13 @@ def add_traffic(s):
                                                               speedLimit=4, next=[s.ref(ins[d])])])
         s.set_fields(outs[d], "TrafficLane", next=[s.ref(turn)])
     templates = []
-    for k, colour in enumerate([(0.8, 0.1, 0.1, 1), (0.95, 0.95, 0.95, 1)]):
+    # Car kinds of the pool, with their sizes (length, width, height) from docs/ART.md.
+    for k, (kind, size) in enumerate([("car_hatchback", (3.7, 1.6, 1.5)), ("car_sedan", (4.4, 1.7, 1.45)),
+                                      ("car_taxi", (4.2, 1.7, 1.6)), ("car_suv", (4.5, 1.85, 1.85))]):
+        length, width, height = size
         car = s.obj("Car%d" % (k + 1), "Traffic", active=False, tag="Car", layer="Traffic", components=[
-            comp("BoxCollider", center=[0, 0.75, 0], size=[1.8, 1.5, 4.2]), comp("TrafficCar")])
-        s.obj("Body", car, position=[0, 0.75, 0], scale=[1.8, 1.5, 4.2],
-              components=[comp("MeshRenderer", mesh="Box", material=material(colour))])
+            comp("BoxCollider", center=[0, height / 2, 0], size=[width, height, length]), comp("TrafficCar")])
+        s.obj("Body", car, components=[model(kind)])
         templates.append(s.ref(car))
     s.set_fields("Traffic", "TrafficStarter", VehiclePool=templates)
 

@@ -143,7 +143,7 @@ int Run(const Options& o) {
     cfg.assetsDir = AssetsDir();
     cfg.dataDir = o.dataDir;
     engine::Engine e(cfg);
-    game::Setup(e);
+    game::Setup(e, o);
     e.device().urlOpener = OpenInBrowser;
 
     Frontend f(e);

@@ -134,6 +134,7 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
     return;
   }
   if (!acceptInput_) return;
+  if (services_.HandleEvent(engine_, ev, w, h)) return;
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.button == SDL_BUTTON_LEFT)
@@ -201,6 +202,7 @@ void Frontend::Render() {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   ui_->Draw(CollectUi(engine_.scenes(), float(windowWidth()), float(windowHeight())), scene_->textures());
+  services_.Draw(engine_, float(windowWidth()), float(windowHeight()));
   if (overlay_) DrawOverlay();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

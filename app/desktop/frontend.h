@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/service_overlay.h"
 #include "desktop/ui_pointer.h"
 #include "desktop/world_geometry.h"
 
@@ -89,6 +90,7 @@ class Frontend {
   std::unique_ptr<InputMapper> input_;
   std::unique_ptr<AudioOutput> audio_;
   UiPointer pointer_;
+  ServiceOverlay services_;  // ads, banners and toasts of the services, over everything
   std::vector<WorldVertex> world_;  // this frame's lines and particles
   double lastFrameMs_ = 0;
   uint64_t lastCounter_ = 0;

@@ -45,6 +45,7 @@ GpuPrimitive GpuMeshes::Upload(const std::vector<engine::ModelVertex>& v, const 
   for (const engine::ModelVertex& x : v) b.Add(engine::Vec3{x.px, x.py, x.pz});
   p.centre = b.center();
   p.radius = b.empty ? 0 : b.size().Magnitude() * 0.5f;
+  p.flat = !b.empty && b.size().y < 0.05f;
   glGenVertexArrays(1, &p.vao);
   glBindVertexArray(p.vao);
   glGenBuffers(1, &p.vbo);

@@ -19,6 +19,7 @@ struct GpuPrimitive {
   bool skinned = false;
   engine::Vec3 centre;  // bounding sphere, in the mesh's own space
   float radius = 0;
+  bool flat = false;  // under 5 cm high in its own space
 };
 
 class GpuMeshes {

@@ -149,14 +149,17 @@ CameraView SceneRenderer::Begin(const engine::Camera* camera, int width, int hei
 // ------------------------------------------------------------------ collecting
 
 void SceneRenderer::AddPrimitive(const GpuPrimitive& prim, const Mat4& world, engine::Color color,
-                                 engine::Vec3 emission, GLuint texture, bool blend, int joints, const CameraView& view) {
+                                 engine::Vec3 emission, GLuint texture, bool blend, int joints, const CameraView& view,
+                                 bool castShadows) {
   if (!prim.vao) return;
+  // Something flat (ground, road, a plane) shades nothing above it, and would fill the whole map.
+  if (prim.flat) castShadows = false;
   Draw d{&prim, texture, {}, joints, 0};
   std::memcpy(d.instance.model, world.m, sizeof world.m);
   d.instance.color[0] = color.r, d.instance.color[1] = color.g, d.instance.color[2] = color.b;
   d.instance.color[3] = color.a;
   d.instance.emission[0] = emission.x, d.instance.emission[1] = emission.y, d.instance.emission[2] = emission.z;
-  d.instance.emission[3] = 0;
+  d.instance.emission[3] = castShadows ? 1 : 0;  // not read by the shaders: the shadow pass's filter
   engine::Vec3 c = world.TransformPoint(prim.centre);
   d.depth = engine::Dot(c - view.eye, view.forward);
   if (blend) {
@@ -221,7 +224,13 @@ void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& worl
       if (mm && mm->baseColorTexture >= 0) tex = textures_.Get(r.model->DecodeTexture(mm->baseColorTexture));
       engine::Vec3 emission = mm ? V(mm->emissive) : engine::Vec3{};
       // Street lamps light up as the sun goes down; other lamps are lit whenever they are drawn.
-      if (mm && mm->name == "LampLight") emission = emission * light_.night;
+      if (mm && mm->name == "LampLight") {
+        emission = emission * light_.night;
+        if (light_.night > 0.1f) {
+          const GpuPrimitive& g = (*prims)[p];
+          glows_.push_back({at.TransformPoint(g.centre), emission, g.radius * MaxScale(at)});
+        }
+      }
       bool blend = mm && mm->blend;
       if (r.material && (r.materialSlot.empty() || (mm && mm->name == r.materialSlot))) {
         color = r.material->color;
@@ -229,7 +238,7 @@ void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& worl
           tex = textures_.Get(r.material->mainTexture);
         blend = blend || color.a < 0.999f;
       }
-      AddPrimitive((*prims)[p], at, color, emission, tex, blend || color.a < 0.999f, joints, view);
+      AddPrimitive((*prims)[p], at, color, emission, tex, blend || color.a < 0.999f, joints, view, r.castShadows);
     }
   }
 }
@@ -241,7 +250,7 @@ void SceneRenderer::AddRenderer(const engine::GameObject& go, const engine::Mesh
     if (r.mesh == engine::PrimitiveMesh::None) return;
     engine::Color c = r.material ? r.material->color : engine::Color{};
     GLuint tex = textures_.Get(r.material ? r.material->mainTexture : nullptr);
-    AddPrimitive(meshes_.Primitive(r.mesh), world, c, {}, tex, c.a < 0.999f, -1, view);
+    AddPrimitive(meshes_.Primitive(r.mesh), world, c, {}, tex, c.a < 0.999f, -1, view, r.castShadows);
     return;
   }
   const engine::Animator* animator = r.model->skinned() ? go.GetComponentInParent<engine::Animator>() : nullptr;
@@ -265,6 +274,7 @@ void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Ca
   skinned_.clear();
   blended_.clear();
   jointSets_.clear();
+  glows_.clear();
   light_ = Lighting{};
   bool haveSun = false;
   for (engine::Scene* s : scenes.loadedScenes())
@@ -307,7 +317,8 @@ void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Ca
 void SceneRenderer::DrawSky(const engine::Camera& camera, const CameraView& view) {
   GLuint p = programs_.sky;
   glUseProgram(p);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);  // at the far plane: only where nothing was drawn
   glDepthMask(GL_FALSE);
   glUniform3f(U(p, "uForward"), view.forward.x, view.forward.y, view.forward.z);
   glUniform3f(U(p, "uRight"), view.right.x, view.right.y, view.right.z);
@@ -322,7 +333,7 @@ void SceneRenderer::DrawSky(const engine::Camera& camera, const CameraView& view
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::RenderShadowMap(const CameraView& view, float farZ) {
@@ -370,13 +381,14 @@ void SceneRenderer::RenderShadowMap(const CameraView& view, float farZ) {
   for (const Batch& b : batches_) {
     casters.clear();
     for (const Instance& i : b.instances)
-      if (inBox(i, *b.prim)) casters.push_back(i);
+      if (i.emission[3] > 0 && inBox(i, *b.prim)) casters.push_back(i);
     DrawInstances(*b.prim, casters.data(), casters.size());
   }
   glUseProgram(programs_.shadowSkinned);
   glUniformMatrix4fv(U(programs_.shadowSkinned, "uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
   GLint jointsLoc = U(programs_.shadowSkinned, "uJoints");
   for (const Draw& d : skinned_) {
+    if (d.instance.emission[3] <= 0) continue;
     const auto& set = jointSets_[size_t(d.joints)];
     glUniformMatrix4fv(jointsLoc, GLsizei(set.size()), GL_FALSE, set[0].m);
     DrawInstances(*d.prim, &d.instance, 1);
@@ -434,7 +446,6 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
   glGetIntegerv(GL_VIEWPORT, viewport);
   RenderShadowMap(view, std::max(camera.farClipPlane, 1.0f));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  if (camera.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(camera, view);
 
   // Frustum planes (from the rows of the view-projection) for culling by bounding sphere.
   const Mat4& m = view.viewProj;
@@ -497,6 +508,9 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
     }
   }
 
+  // The sky after the opaque meshes: only the pixels they left get its shading.
+  if (camera.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(camera, view);
+
   if (!blended_.empty()) {
     std::sort(blended_.begin(), blended_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
@@ -517,7 +531,40 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  DrawGlows(view);
   glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawGlows(const CameraView& view) {
+  if (glows_.empty()) return;
+  // A soft disc facing the camera around each lit lamp, added to what is behind it.
+  std::vector<WorldVertex> tris;
+  const int kSides = 12;
+  for (const Glow& g : glows_) {
+    float size = std::max(g.radius * 6, 0.8f) * light_.night;
+    engine::Vec3 c = g.at - view.forward * 0.3f;
+    for (int i = 0; i < kSides; ++i) {
+      float a0 = float(i) / kSides * 6.2831853f, a1 = float(i + 1) / kSides * 6.2831853f;
+      engine::Vec3 p0 = c + (view.right * std::cos(a0) + view.up * std::sin(a0)) * size;
+      engine::Vec3 p1 = c + (view.right * std::cos(a1) + view.up * std::sin(a1)) * size;
+      tris.push_back({c.x, c.y, c.z, g.color.x, g.color.y, g.color.z, 0.55f});
+      tris.push_back({p0.x, p0.y, p0.z, g.color.x, g.color.y, g.color.z, 0});
+      tris.push_back({p1.x, p1.y, p1.z, g.color.x, g.color.y, g.color.z, 0});
+    }
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glUseProgram(flatProgram_);
+  glUniformMatrix4fv(U(flatProgram_, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
+  glBindVertexArray(worldVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(WorldVertex)), tris.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(tris.size()));
+  ++drawCalls_;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::DrawWorldTriangles(const std::vector<WorldVertex>& tris, const CameraView& view) {

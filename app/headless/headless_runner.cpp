@@ -51,7 +51,7 @@ int Run(const Options& o) {
   cfg.assetsDir = AssetsDir();
   cfg.dataDir = o.dataDir;
   engine::Engine e(cfg);
-  game::Setup(e);
+  game::Setup(e, o);
 
   std::unique_ptr<Scenario> scenario;
   if (!Prepare(o, e, scenario)) return 2;

@@ -98,6 +98,15 @@ void BM_Frame_CityBusy(benchmark::State& state) {
     state.SkipWithError("the City did not start its traffic around the rickshaw");
     return;
   }
+  // The kit keeps fewer cars than that on the City's few lanes: put the rest on free stretches.
+  auto freeAt = [&](engine::Vec3 p) {
+    for (const auto& c : traffic->pool())
+      if (c && c->gameObject().activeSelf() && engine::Distance(c->transform().position(), p) < 6.5f) return false;
+    return true;
+  };
+  for (const auto& lane : traffic->lanes())
+    for (float at = 4; lane && at < lane->length() && traffic->activeCars() < kCars; at += 7)
+      if (freeAt(lane->PointAt(at))) traffic->SpawnAt(lane.Get(), at);
   const engine::Transform& rickshaw = gm->Rikshaw->transform();
   e.scenes().LoadNow(WritePeople(rickshaw.position(), rickshaw.rotation(), people), engine::LoadMode::Additive);
   for (int i = 0; i < 30; ++i) frame();

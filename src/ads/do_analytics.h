@@ -1,7 +1,8 @@
 #pragma once
-// Entry point for gameplay and menu analytics events. (Its reporting to the
-// analytics services is built with the analytics work; until then a screen
-// name reaches nothing.)
+// Entry point for gameplay and menu analytics events: the name is
+// normalised, sent as a screen-view hit, logged as an analytics SDK event
+// and written to the engine log. Failures reach the caller, who guards the
+// call. Starts the analytics SDK when its scene starts.
 
 #include <string>
 
@@ -17,7 +18,13 @@ class DOAnalytics : public engine::Behaviour {
   static engine::Ref<DOAnalytics> Instance() { return PlainInstance<DOAnalytics>::Get(); }
 
   void LogScreen(std::string str);
+  void InitCrashlytics();
+
+  // Leading dots, digits and spaces go; spaces become "_"; every run of
+  // other characters than ASCII letters, digits and "_" becomes one "_".
+  static std::string Filter(const std::string& str);
 
  private:
   void OnCreate() override;
+  void OnStart() override;
 };

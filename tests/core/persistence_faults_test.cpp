@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, PersistenceFault, ::testing::ValuesIn(AllFaults(
 // ---------------------------------------------------------------- kills
 
 // A run that saves and changes preferences as fast as it can until it is
-// killed. It reports when its start is done on `ready`.
+// killed. It reports on `ready` once its first save and frame are done, so
+// kills after that always find something written, however slow the disk.
 [[noreturn]] void PlayUntilKilled(const std::string& dataDir, int ready) {
   {
     engine::EngineConfig cfg;
@@ -154,12 +155,15 @@ INSTANTIATE_TEST_SUITE_P(Steps, PersistenceFault, ::testing::ValuesIn(AllFaults(
     auto* eng = new engine::Engine(cfg);  // never destroyed: the kill is the only way out
     std::string scene = dataDir + "/../scene.json";
     eng->scenes().LoadNow(scene);
-    if (write(ready, "r", 1) != 1) _exit(3);
-    for (;;) {
+    for (bool first = true;; first = false) {
       DataManager::Instance()->SetCoins(1, nullptr);
       eng->prefs().SetInt("coins", eng->prefs().GetInt("coins") + 1);
       eng->prefs().SetString("filler", std::string(static_cast<size_t>(eng->prefs().GetInt("coins") % 4000), 'x'));
       eng->Step(1.0 / 60.0);
+      if (first) {
+        eng->prefs().WaitDurable();
+        if (write(ready, "r", 1) != 1) _exit(3);
+      }
     }
   }
 }
@@ -184,7 +188,7 @@ TEST(PersistenceKilled, KilledAtRandomMoments_EachStartLoadsAWholeStateAndLeaves
       PlayUntilKilled(dataDir, pipeFds[1]);
     }
     close(pipeFds[1]);
-    // Half the kills land anywhere, the start included; half once it plays.
+    // Half the kills land anywhere, the start included; half while it plays.
     if (round % 2) {
       char c;
       ASSERT_EQ(read(pipeFds[0], &c, 1), 1) << "the child did not start";

@@ -122,7 +122,8 @@ TEST_F(SceneFlow, Splash_StaysTenSecondsThenLoadsTheMenuAndKeepsTheScreenOn) {
   // It starts in the first frame (at 0.5 s) and waits ten seconds from there.
   RunSeconds(10.0);
   EXPECT_EQ(eng->scenes().activeScene()->name(), "Splash");
-  EXPECT_EQ(eng->device().sleepTimeout(), Device::kSystemSetting);
+  // The ad services on the splash keep the screen on from their start already.
+  EXPECT_EQ(eng->device().sleepTimeout(), Device::kNeverSleep);
   Step();
   EXPECT_EQ(eng->scenes().activeScene()->name(), "MainMenu");
   EXPECT_EQ(eng->device().sleepTimeout(), Device::kNeverSleep);

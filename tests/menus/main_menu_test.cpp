@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "ads/services_fixture.h"
 #include "menus/ui_all.h"
 #include "platform/device/device.h"
 #include "platform/persist/prefs_store.h"
@@ -13,9 +14,8 @@ using testing_support::EngineTest;
 
 namespace {
 
-// A main menu with its coin label and loader; `services` adds the ad facade
-// and analytics objects that normally come from the splash scene.
-std::string MenuScene(bool services, const std::string& link = "https://kestavel.example/privacy") {
+// A main menu with its coin label and loader.
+std::string MenuScene(const std::string& link = "https://kestavel.example/privacy") {
   std::string s = R"({"scene": "Menu", "objects": [
     {"id": 1, "name": "Coins", "components": [{"type": "Text", "fields": {"text": "-"}}]},
     {"id": 2, "name": "LoadingPanel", "active": false},
@@ -24,27 +24,33 @@ std::string MenuScene(bool services, const std::string& link = "https://kestavel
       "loading": {"ref": 2}, "loadingSlider": {"ref": 3}}}]},
     {"id": 5, "name": "Menu", "components": [{"type": "UiAll", "fields": {
       "coinstext": {"ref": 1}, "pirvacyPolicyLink": ")" + link + R"("}}]})";
-  if (services)
-    s += R"(, {"id": 6, "name": "Services", "components": [{"type": "AddsCalling"}, {"type": "DOAnalytics"}]})";
   return s + "]}";
 }
 
 class MainMenu : public EngineTest {
  protected:
+  // The menu; `services` adds the ad and analytics services that normally
+  // come from the splash scene (offline).
+  void LoadMenu(bool services, const std::string& link = "https://kestavel.example/privacy") {
+    LoadJson(MenuScene(link));
+    if (!services) return;
+    engine::Services::Start(*eng, {true});
+    LoadJson(testing_support::ServicesScene{}.Json(), LoadMode::Additive);
+  }
   UiAll* menu() { return Get<UiAll>("Menu"); }
   std::string coinsShown() { return Get<Text>("Coins")->text; }
 };
 
 TEST_F(MainMenu, Start_ShowsTheBalanceAndReportsTheScreen) {
   eng->prefs().SetInt("coins", 250);
-  LoadJson(MenuScene(false));
+  LoadMenu(false);
   Step();
   EXPECT_EQ(coinsShown(), "250");
   EXPECT_TRUE(log->Contains("Analytics")) << "without analytics the screen report is logged instead";
 }
 
 TEST_F(MainMenu, Start_WithAnalyticsPresent_LogsNoFailure) {
-  LoadJson(MenuScene(true));
+  LoadMenu(true);
   Step();
   EXPECT_EQ(coinsShown(), "0");
   EXPECT_FALSE(log->Contains("Analytics"));
@@ -64,7 +70,7 @@ class MainMenuVideo : public MainMenu, public ::testing::WithParamInterface<Vide
 TEST_P(MainMenuVideo, WatchVideo_PaysAtOnceWhateverTheAdFacadeDid) {
   const VideoCase& c = GetParam();
   eng->prefs().SetInt("coins", c.startCoins);
-  LoadJson(MenuScene(c.services));
+  LoadMenu(c.services);
   Step();
   menu()->WatchVideo(c.reward);
   EXPECT_EQ(eng->prefs().GetInt("coins"), c.startCoins + c.reward);
@@ -80,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainMenuVideo,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenu, PlayButton_LoadsLevelSelectionEvenWhenTheInterstitialFails) {
-  LoadJson(MenuScene(false));
+  LoadMenu(false);
   Step();
   menu()->playBtn();
   EXPECT_TRUE(log->Contains("No Ads"));
@@ -91,7 +97,7 @@ TEST_F(MainMenu, PlayButton_LoadsLevelSelectionEvenWhenTheInterstitialFails) {
 }
 
 TEST_F(MainMenu, PrivacyPolicy_OpensTheConfiguredAddressThroughTheDevice) {
-  LoadJson(MenuScene(false));
+  LoadMenu(false);
   Step();
   menu()->PrivacyPolicy();
   ASSERT_EQ(eng->device().openedUrls().size(), 1u);
@@ -99,7 +105,7 @@ TEST_F(MainMenu, PrivacyPolicy_OpensTheConfiguredAddressThroughTheDevice) {
 }
 
 TEST_F(MainMenu, PrivacyPolicy_WithoutAnAddress_OpensNothingAndSaysSo) {
-  LoadJson(MenuScene(false, ""));
+  LoadMenu(false, "");
   Step();
   log->Clear();
   menu()->PrivacyPolicy();
@@ -111,7 +117,7 @@ TEST_F(MainMenu, PrivacyPolicy_WithoutAnAddress_OpensNothingAndSaysSo) {
 
 TEST_F(MainMenu, WatchVideo_AtTheTopOfTheIntRange_StopsThere) {
   eng->prefs().SetInt("coins", std::numeric_limits<int>::max() - 10);
-  LoadJson(MenuScene(false));
+  LoadMenu(false);
   Step();
   menu()->WatchVideo(100);
   EXPECT_EQ(eng->prefs().GetInt("coins"), std::numeric_limits<int>::max());

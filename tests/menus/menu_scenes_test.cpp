@@ -10,6 +10,7 @@
 #include "platform/core/hook_list.h"
 #include "platform/particles/particle_system.h"
 #include "platform/persist/prefs_store.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
@@ -27,6 +28,8 @@ struct ShippedScene {
 class MenuScenes : public EngineTest, public ::testing::WithParamInterface<ShippedScene> {};
 
 TEST_P(MenuScenes, Load_StartsWithoutWarningsOrErrors) {
+  // The platform's services are there, as in the game; the splash's ad objects are not.
+  Services::Start(*eng, {true});
   eng->scenes().LoadNow(GetParam().name);
   Step(3);
   for (const LogEntry& e : log->entries())

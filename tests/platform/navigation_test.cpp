@@ -249,6 +249,18 @@ TEST_F(Navigation, Cache_DamagedInside_IsBakedOverWithAWarning) {
   EXPECT_EQ(same, good) << "the checksum is not the one described above";
 }
 
+// Huge ground would turn into more cells than an int holds: no bake, a warning.
+TEST_F(Navigation, GroundTooLargeToBake_WarnsAndHasNoMesh) {
+  LoadJson(R"({"scene": "Vast", "objects": [
+    {"id": 1, "name": "Nav", "components": [{"type": "NavMeshSurface"}]},
+    {"id": 2, "name": "Ground", "layer": "Ground",
+     "components": [{"type": "BoxCollider", "fields": {"size": [1e12, 1, 10]}}]}]})");
+  NavMeshPath path;
+  EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {2, 0, 2}, NavMesh::AllAreas, path));
+  EXPECT_FALSE(world().hasMesh());
+  EXPECT_TRUE(log->Contains("Navigation: Vast is too large to bake at a cell size of 0.3 m"));
+}
+
 TEST_F(Navigation, NoSurface_NoMeshAndQueriesFail) {
   LoadJson(R"({"scene": "Bare", "objects": [
     {"id": 1, "name": "Ground", "layer": "Ground",

@@ -2,7 +2,9 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -103,23 +105,33 @@ std::shared_ptr<AudioClip> LoadWav(const std::string& full, const std::string& p
 // A material file holds the material's fields: {"color": [...], "mainTexture": {"asset": "..."}}.
 class AssetFileContext : public LoadContext {
  public:
-  AssetFileContext(Assets& assets, std::string file) : assets_(assets) { prefix_ = std::move(file); }
+  AssetFileContext(Assets& assets, std::string file, std::string fullPath)
+      : assets_(assets), fullPath_(std::move(fullPath)) {
+    prefix_ = std::move(file);
+  }
   void Defer(std::function<void()> fn) override { fn(); }
   Object* ResolveObject(const Value& v) override { Fail("assets cannot refer to scene objects"); }
   std::shared_ptr<Asset> LoadAsset(const Value& v, const TypeInfo* want) override {
     const Value* p = v.find("asset");
     if (!p || !p->isString()) Fail("invalid asset " + v.ToString());
-    return assets_.Load(p->asString(), want);
+    return assets_.Load(Assets::Relative(p->asString(), fullPath_), want);
   }
   int LayerIndex(const std::string& name) override { Fail("assets have no layers"); }
 
  private:
   Assets& assets_;
+  std::string fullPath_;
 };
 
 }  // namespace
 
 void Assets::RegisterLoader(const std::string& suffix, Loader loader) { Loaders()[suffix] = std::move(loader); }
+
+std::string Assets::Relative(const std::string& path, const std::string& namingFile) {
+  if (path.rfind("./", 0) != 0) return path;
+  std::filesystem::path dir = std::filesystem::absolute(std::filesystem::path(namingFile)).parent_path();
+  return (dir / path.substr(2)).lexically_normal().string();
+}
 
 std::string Assets::FullPath(const std::string& path) const {
   if (!path.empty() && path[0] == '/') return path;
@@ -131,6 +143,17 @@ std::shared_ptr<Asset> Assets::Load(const std::string& path, const TypeInfo* wan
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
   std::string full = FullPath(path);
+  auto seen = std::find_if(reading_.begin(), reading_.end(), [&](const auto& r) { return r.first == full; });
+  if (seen != reading_.end()) {
+    std::string chain;
+    for (auto it = seen; it != reading_.end(); ++it) chain += it->second + " -> ";
+    throw LoadError(path + ": asset cycle: " + chain + path);
+  }
+  reading_.emplace_back(full, path);
+  struct Done {
+    std::vector<std::pair<std::string, std::string>>& reading;
+    ~Done() { reading.pop_back(); }
+  } done{reading_};
   std::string lower = Lower(path);
   std::shared_ptr<Asset> out;
   for (auto& [suffix, loader] : Loaders())
@@ -163,7 +186,7 @@ std::shared_ptr<Asset> Assets::Load(const std::string& path, const TypeInfo* wan
       ss << in.rdbuf();
       Value doc = ParseJson(ss.str(), path);
       auto m = std::make_shared<Material>();
-      AssetFileContext ctx(*this, path);
+      AssetFileContext ctx(*this, path, full);
       ReadFieldMap(TypeOf<Material>(), m.get(), doc, ctx);
       out = m;
     } else {
@@ -179,6 +202,26 @@ std::shared_ptr<Asset> Assets::Load(const std::string& path, const TypeInfo* wan
   if (want && !out->assetType()->IsA(want)) throw LoadError(path + ": is a " + out->assetType()->name + ", not a " + want->name);
   cache_[key] = out;
   return out;
+}
+
+size_t Assets::UnloadUnused() {
+  size_t dropped = 0;
+  // A sprite holds its texture: dropping it can free the texture next round.
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+      const TypeInfo* t = it->second->assetType();
+      bool unloadable = t->IsA(TypeOf<Texture2D>()) || t->IsA(TypeOf<Sprite>()) || t->IsA(TypeOf<AudioClip>());
+      if (unloadable && it->second.use_count() == 1) {
+        it = cache_.erase(it);
+        ++dropped;
+        again = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  return dropped;
 }
 
 }  // namespace engine

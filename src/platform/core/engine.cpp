@@ -88,6 +88,7 @@ void Engine::Step(double realDt) {
 
   input_->BeginFrame(unscaledDeltaTime_);
   scenes_->BeginFrame();
+  ForEachModule([&](EngineModule* m) { m->BeginFrame(); });
   RunStarts();
 
   RunPhysicsSteps();

@@ -6,7 +6,8 @@
 // One Engine exists at a time (Engine::Current()). The desktop frontend, the
 // headless runner and the tests all drive it through Step(realDt), a finite
 // delta of zero or more seconds:
-//   1. advance time (real by dt, game by dt * time scale)
+//   1. advance time (real by dt, game by dt * time scale), then the modules'
+//      BeginFrame (finished downloads are handed over)
 //   2. start what has not started
 //   3. the physics steps the accumulator owes (fixed step 0.02 s of game
 //      time), at most kMaxPhysicsStepsPerFrame of them; each: physics-step
@@ -60,6 +61,8 @@ struct EngineConfig {
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
+  // At the start of a frame, before behaviours start (network results land here).
+  virtual void BeginFrame() {}
   // After the physics-step callbacks of one fixed step.
   virtual void PhysicsStep(float dt) {}
   // After the frame callbacks, before timed sequences.
@@ -81,6 +84,10 @@ class ParticleSystems;
 class AudioSystem;
 class TimelineSystem;
 class CameraSystem;
+class ScreenMarkers;
+class Random;
+class HttpClient;
+class Services;
 
 template <class... M>
 struct ModuleList {};
@@ -100,8 +107,13 @@ struct ModuleList {};
 //   CameraSystem     late frame: the camera brains, last of all, so they frame
 //                    where everything ended up; for a brain on fixed update,
 //                    physics steps, after the physics world
+//   HttpClient       begin frame: finished requests go to their callbacks
+//   Services         begin frame: the analytics SDK's continuation, toasts;
+//                    late frame: the analytics event log is written
+//   ScreenMarkers    no phase: the marker kit's player and camera, as state
+//   Random           no phase: the game's one seeded generator
 using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem,
-                               TimelineSystem, CameraSystem>;
+                               TimelineSystem, CameraSystem, HttpClient, Services, ScreenMarkers, Random>;
 
 template <class M, class... L>
 constexpr int ModuleRankIn(ModuleList<L...>) {

@@ -1,7 +1,6 @@
 #include "platform/core/scene_builder.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -63,10 +62,8 @@ std::shared_ptr<Asset> SceneBuilder::LoadAsset(const Value& v, const TypeInfo* w
   if (v.isAsset()) return v.asAsset();
   if (const Value* path = v.find("asset")) {
     if (!path->isString()) Fail("invalid asset " + v.ToString());
-    std::string p = path->asString();
     // "./x" is beside the scene file, so a test fixture can carry its own assets.
-    if (p.rfind("./", 0) == 0)
-      p = std::filesystem::absolute(std::filesystem::path(prefix_)).parent_path().string() + p.substr(1);
+    std::string p = Assets::Relative(path->asString(), prefix_);
     try {
       return engine_.assets().Load(p, want);
     } catch (const LoadError& e) {

@@ -1,5 +1,6 @@
 #include "platform/core/scene_file.h"
 
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -9,6 +10,10 @@
 namespace engine {
 
 namespace {
+
+// Far more than any of our files needs; a Value this deep is still safe to
+// print and to destroy (both recurse), one 300,000 deep is not.
+constexpr size_t kMaxDepth = 128;
 
 struct ToValue : nlohmann::json_sax<nlohmann::json> {
   // A SAX reader keeps key order as in the file, which the scene format needs.
@@ -31,15 +36,27 @@ struct ToValue : nlohmann::json_sax<nlohmann::json> {
   bool null() override { Put(Value()); return true; }
   bool boolean(bool b) override { Put(Value(b)); return true; }
   bool number_integer(number_integer_t i) override { Put(Value(static_cast<int64_t>(i))); return true; }
-  bool number_unsigned(number_unsigned_t u) override { Put(Value(static_cast<int64_t>(u))); return true; }
+  bool number_unsigned(number_unsigned_t u) override {
+    // Beyond int64 it would wrap to a negative number: keep it a (too large) float instead.
+    Put(u > static_cast<number_unsigned_t>(INT64_MAX) ? Value(static_cast<double>(u)) : Value(static_cast<int64_t>(u)));
+    return true;
+  }
   bool number_float(number_float_t f, const string_t&) override { Put(Value(static_cast<double>(f))); return true; }
   bool string(string_t& s) override { Put(Value(s)); return true; }
   bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { stack.emplace_back(Value::Map{}); return true; }
+  bool start_object(std::size_t) override { return Open(Value::Map{}); }
   bool key(string_t& k) override { keys.push_back(k); return true; }
   bool end_object() override { Value v = std::move(stack.back()); stack.pop_back(); Put(std::move(v)); return true; }
-  bool start_array(std::size_t) override { stack.emplace_back(Value::Array{}); return true; }
+  bool start_array(std::size_t) override { return Open(Value::Array{}); }
   bool end_array() override { Value v = std::move(stack.back()); stack.pop_back(); Put(std::move(v)); return true; }
+  bool Open(Value v) {
+    if (stack.size() >= kMaxDepth) {
+      error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+      return false;
+    }
+    stack.push_back(std::move(v));
+    return true;
+  }
   bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
     error = ex.what();
     return false;
