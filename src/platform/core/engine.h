@@ -84,9 +84,10 @@ class ParticleSystems;
 class AudioSystem;
 class TimelineSystem;
 class CameraSystem;
+class ScreenMarkers;
+class Random;
 class HttpClient;
 class Services;
-class ScreenMarkers;
 
 template <class... M>
 struct ModuleList {};
@@ -109,9 +110,10 @@ struct ModuleList {};
 //   HttpClient       begin frame: finished requests go to their callbacks
 //   Services         begin frame: the analytics SDK's continuation, toasts;
 //                    late frame: the analytics event log is written
-//   ScreenMarkers    no callbacks: holds the player and camera the HUD's markers measure from
+//   ScreenMarkers    no phase: the marker kit's player and camera, as state
+//   Random           no phase: the game's one seeded generator
 using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem,
-                               TimelineSystem, CameraSystem, HttpClient, Services, ScreenMarkers>;
+                               TimelineSystem, CameraSystem, HttpClient, Services, ScreenMarkers, Random>;
 
 template <class M, class... L>
 constexpr int ModuleRankIn(ModuleList<L...>) {
