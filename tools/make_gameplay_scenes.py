@@ -236,8 +236,8 @@ class Story:
     def asha_dialogue(self, volume, then):
         """Asha's few words at the bus stop, in close-up; her last line starts the pick-up."""
         s = self.s
-        cam_at = [2.2, 1.75, 2.9]
-        look_at = [WAIT[0], 1.2, WAIT[2]]
+        cam_at = [0.9, 1.7, 2.5]  # by the rickshaw's door, where she looks as she talks
+        look_at = [WAIT[0], 1.25, WAIT[2]]
         close = s.obj("CloseUp", volume + "/Stage", position=cam_at, rotation=aim(cam_at, look_at),
                       components=[comp("VirtualCamera", priority=0, fieldOfView=40)])
         acts = self.asha + "/Actions/"
@@ -369,7 +369,9 @@ class Story:
             comp("VirtualCamera", priority=0, fieldOfView=42)])
         s.comp(shot, "CameraFocus", FocusTimer=2, VirtualCameraFocus=s.ref(shot + "/Camera"),
                BlendModeStart={"style": "EaseInOut", "time": 1}, BlendModeEnd={"style": "EaseInOut", "time": 1},
-               On_VirtualCameraFocus_End=list(then))
+               On_VirtualCameraFocus_Start=[s.call(pump_boy + "/Actions/Wave", "SetAction", component="ActionTrigger")],
+               On_VirtualCameraFocus_End=[s.call(pump_boy + "/Actions/Idle", "SetAction", component="ActionTrigger")] +
+               list(then))
 
     def refuel(self, pump, fm):
         """The attendant walks round to the tank, fills it and goes back; the end fills the gauge."""
@@ -796,7 +798,12 @@ def make_gameplay():
                                  s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
                           exit_=[s.call(hud, "Mobileuitrue", component="mobileManager"),
                                  s.call(fuel_panel, "SetActive", False)])
-    pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, 0, ATTENDANT_MODEL)
+    # He faces the forecourt, where rickshaws pull in.
+    pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, -140, ATTENDANT_MODEL, components=[
+        comp("HumanoidBehavior", CharacterName="Attendant", DefaultAction=s.ref(pump + "/PumpBoy/Actions/Idle"))])
+    s.obj("Actions", pump_boy)
+    for act in ("Idle", "Wave"):
+        s.obj(act, pump_boy + "/Actions", components=[comp("ActionTrigger", ActionToPerform=act, Behavior=s.ref(pump_boy))])
     story.pump_focus(pump, pump_boy, then=[s.call(fuel_panel, "SetActive", True),
                                            s.call(hud, "CheckOnpump", False, "mobileManager"),
                                            s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")])
