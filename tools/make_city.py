@@ -323,8 +323,10 @@ class City:
                       components=[comp("BoxCollider", surface="Asphalt"), box_visual(ASPHALT)])
         # Fields beyond the wall, so the view ends at the horizon and not at an edge.
         s.obj("Fields", position=[0, -0.6, 80], scale=[5000, 1, 5000], components=[box_visual((0.5, 0.52, 0.34, 1))])
+        # Half-metre cells: at the default 0.3 m a town this size has more floor
+        # cells than one bake can index.
         s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"],
-                                             agentRadius=2, areaCosts=AREA_COSTS)])
+                                             agentRadius=2, cellSize=0.5, areaCosts=AREA_COSTS)])
         s.obj("Roads", layer="Path")
         s.obj("Blocks")
         s.obj("Buildings")
@@ -1069,6 +1071,8 @@ class City:
             cx, _, cz = p["station"]
             path = s.obj(p["name"], "FuelStations", position=r3([cx, 0, cz]), rotation=[0, p["yaw"], 0],
                          components=[model("fuel_station")])
+            # Where a rickshaw stops to fill up, facing the way it drove in.
+            s.obj("RefuelPoint", path, position=r3(look.node_position("models/fuel_station.glb", "RefuelPoint")))
             # The kiosk at the back and the two pump islands are solid.
             s.obj("Kiosk", path, position=[0, 0, -8.0], components=[
                 comp("BoxCollider", center=[0, 1.6, 0], size=[7, 3.2, 3.2])])
@@ -1417,7 +1421,7 @@ def city_doc():
         out.append("| %s | %s | %s | %g | %s | %s | %s |" % (name, lm["road"], _fmt(lm["stop"]), lm["stop_yaw"],
                                                           _fmt(lm["kerb"]), "yes" if lm["drive"] else "no", lm["what"]))
     out += ["", "## Fuel stations", "",
-            "Three forecourts `FuelStations/NAME` in the City. The gameplay scene puts a pump object of the same "
+            "Three forecourts `FuelStations/NAME` in the City, each with its `RefuelPoint`. The gameplay scene puts a pump object of the same "
             "name at each refuel point (the `PumpTrigger`, `PumpBoy` and focus shot under it), turned by the yaw; "
             "the refuel cutscene moves onto the pump the rickshaw drove into.", "",
             "| Pump | Refuel point (x, y, z) | Yaw | Attendant | On |", "|---|---|---|---|---|"]

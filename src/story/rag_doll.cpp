@@ -3,7 +3,7 @@
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
-#include "story/story_random.h"
+#include "platform/core/random.h"
 
 RK_REGISTER(RagDoll)
 
@@ -11,7 +11,7 @@ void RagDoll::Describe(engine::TypeBuilder<RagDoll>& b) {
   b.Field("time", &RagDoll::time).Field("counter", &RagDoll::counter);
 }
 
-void RagDoll::OnStart() { time = StoryRandom::Range(1.0f, 4.0f); }
+void RagDoll::OnStart() { time = engine::Random::Range(1.0f, 4.0f); }
 
 void RagDoll::OnFrame() {
   counter += engine::Time::deltaTime();

@@ -8,6 +8,7 @@
 #include "ads/cross_promo_controller.h"
 #include "ads/cross_promo_descriptor.h"
 #include "ads/utils.h"
+#include "platform/core/random.h"
 #include "platform/device/device.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -55,7 +56,7 @@ class CrossPromo : public AdsTest {
   void StartSlot(SlotSetup s, const std::string& settings = "") {
     if (s.url.empty()) s.url = server.Url("/apps.json");
     StartServices(R"({"online": true, "httpTimeoutSeconds": 1, "analyticsUrl": ")" + server.Url() + "\"" + settings + "}");
-    services().Seed(7);
+    engine::Random::Seed(7);
     services().http().observer = [this](const std::string& url) { sent.push_back(url); };
     LoadJson(SlotScene(s));
     ASSERT_TRUE(NetworkIdle());

@@ -37,13 +37,13 @@
 #include "platform/math/quat.h"
 #include "platform/core/sequence.h"
 
-class StoryRandom;
 namespace engine {
 
 class GameObject;
 class Scene;
 class SceneManager;
 class PrefsStore;
+class SettingsStore;
 class VirtualInput;
 class Device;
 class Assets;
@@ -85,9 +85,10 @@ class ParticleSystems;
 class AudioSystem;
 class TimelineSystem;
 class CameraSystem;
+class ScreenMarkers;
+class Random;
 class HttpClient;
 class Services;
-class ScreenMarkers;
 
 template <class... M>
 struct ModuleList {};
@@ -110,8 +111,10 @@ struct ModuleList {};
 //   HttpClient       begin frame: finished requests go to their callbacks
 //   Services         begin frame: the analytics SDK's continuation, toasts;
 //                    late frame: the analytics event log is written
+//   ScreenMarkers    no phase: the marker kit's player and camera, as state
+//   Random           no phase: the game's one seeded generator
 using ModuleOrder = ModuleList<PhysicsWorld, AnimationSystem, NavigationWorld, Tweens, ParticleSystems, AudioSystem,
-                               TimelineSystem, CameraSystem, HttpClient, Services, ScreenMarkers, ::StoryRandom>;
+                               TimelineSystem, CameraSystem, HttpClient, Services, ScreenMarkers, Random>;
 
 template <class M, class... L>
 constexpr int ModuleRankIn(ModuleList<L...>) {
@@ -175,6 +178,7 @@ class Engine {
 
   SceneManager& scenes() { return *scenes_; }
   PrefsStore& prefs() { return *prefs_; }
+  SettingsStore& settings() { return *settings_; }
   VirtualInput& input() { return *input_; }
   Device& device() { return *device_; }
   Assets& assets() { return *assets_; }
@@ -249,6 +253,7 @@ class Engine {
   EngineConfig config_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<VirtualInput> input_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<Assets> assets_;

@@ -3,6 +3,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/device/device.h"
 #include "platform/net/http_client.h"
@@ -74,8 +75,7 @@ void Services::Init(Engine& e, const ServicesOptions& options) {
 
 size_t Services::RandomIndex(size_t n) {
   if (n == 0) return 0;
-  Services& s = Get();
-  return std::uniform_int_distribution<size_t>(0, n - 1)(s.random_);
+  return static_cast<size_t>(Random::Range(0, static_cast<int>(n) - 1));
 }
 
 void Services::ShowToast(std::string text, float seconds) {

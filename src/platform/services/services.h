@@ -10,9 +10,8 @@
 // which throws NullReferenceException when the services were never started,
 // as a call into a missing SDK fails on the phone.
 
-#include <cstdint>
+#include <cstddef>
 #include <deque>
-#include <random>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -56,10 +55,8 @@ class Services : public EngineModule, public NetworkActivity {
   void ShowToast(std::string text, float seconds = 5);
   const std::deque<Toast>& toasts() const { return toasts_; }
 
-  // A uniform index in [0, n) from the run's random source (seeded from the
-  // system unless Seed was called); 0 when n is 0.
+  // A uniform index in [0, n) from the game's one generator; 0 when n is 0.
   static size_t RandomIndex(size_t n);
-  void Seed(uint32_t seed) { random_.seed(seed); }
 
   void BeginFrame() override;
   void LateFrame() override;
@@ -78,7 +75,6 @@ class Services : public EngineModule, public NetworkActivity {
   Ref<NativeDialog> dialog_;
   Ref<LocalNotifications> notifications_;
   std::deque<Toast> toasts_;
-  std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace engine
