@@ -20,19 +20,24 @@ from scene_writer import comp, material
 # (degrees about Y, 0 = +Z). A passenger waits on the kerb to its left.
 
 PLACES = {
-    "BusStand": ((-2.5, 0, 44), 0),
-    "Market": ((-2.5, 0, 112), 0),
+    "AirportRoad": ((-2.5, 0, -12), 0),       # where the airport road comes into town, at the south end
     "School": ((2.5, 0, 20), 180),
-    "Temple": ((40, 0, 82.5), 90),
-    "Park": ((-20, 0, 77.5), 270),
-    "TeaHouse": ((20, 0, 82.5), 90),
-    "Colony": ((-45, 0, 77.5), 270),
-    "Hospital": ((-52, 0, 77.5), 270),
-    "RailwayStation": ((-2.5, 0, 130), 0),
-    "Cinema": ((52, 0, 82.5), 90),
+    "BusStand": ((-2.5, 0, 44), 0),
+    "TeaHouse": ((2.5, 0, 60), 180),
     "OfficeBlock": ((2.5, 0, 100), 180),
-    "AirportRoad": ((56, 0, 82.5), 90),
+    "Market": ((-2.5, 0, 112), 0),
+    "RailwayStation": ((-2.5, 0, 130), 0),
+    "Temple": ((40, 0, 82.5), 90),
+    "Cinema": ((52, 0, 82.5), 90),
+    "Colony": ((-20, 0, 77.5), 270),
+    "Park": ((-38, 0, 77.5), 270),
+    "Hospital": ((-52, 0, 77.5), 270),
 }
+
+# The roads of the town the places are on, for how long a drive between two
+# of them is: the main road along x = 0 and the cross road along z = 80,
+# meeting at the junction.
+JUNCTION = (0, 80)
 
 # Landmarks as passengers and hints name them.
 CALLED = {
@@ -47,20 +52,43 @@ CALLED = {
 # Per ride: who (the passenger switch index k, their name on the card and in
 # the dialogue box, their model, their face), from where to where, what the
 # phone offer says, the lines they speak at the kerb (with the action each
-# line plays) and Kiran's answer, and what the ride asks: a timer (seconds
-# from the end of the pick-up), a focus shot at the drop-off, or a walk.
+# line plays) and Kiran's answer, and what the ride asks: a timer (from the
+# end of the pick-up, set by the pace the fare needs over the drive), a focus shot at the drop-off, or a walk.
 
 KIRAN = "Kiran"
 
 
-def ride(k, key, name, model, frm, to, offer, lines, reply=None, timer=None, shot=None, walk=None,
+def drive_length(a, b):
+    """Metres along the roads from one place to another: along their road, or
+    by way of the junction, with a turn-round where the rickshaw starts
+    heading away."""
+    (ax, _, az), ayaw = PLACES[a]
+    (bx, _, bz), _ = PLACES[b]
+    jx, jz = JUNCTION
+    on_main = lambda x: abs(x - jx) < 6  # noqa: E731
+    if on_main(ax) == on_main(bx):
+        ahead = (bz - az) if on_main(ax) else (bx - ax)
+        heading = math.cos(math.radians(ayaw)) if on_main(ax) else math.sin(math.radians(ayaw))
+        return abs(ahead) + (0 if ahead * heading >= 0 else 30)
+    to_junction = (jz - az) if on_main(ax) else (jx - ax)
+    heading = math.cos(math.radians(ayaw)) if on_main(ax) else math.sin(math.radians(ayaw))
+    return abs(ax - jx) + abs(az - jz) + abs(bx - jx) + abs(bz - jz) + (0 if to_junction * heading >= 0 else 30)
+
+
+def timer_for(frm, to, pace):
+    """Seconds on the clock: the drive at `pace` km/h, and a little for pulling out, in fives."""
+    return int(math.ceil((drive_length(frm, to) / (pace / 3.6) + 15) / 5.0) * 5)
+
+
+def ride(k, key, name, model, frm, to, offer, lines, reply=None, pace=None, shot=None, walk=None,
          paid=None, action=False):
+    """`pace`: a timed fare, its clock set for this average speed (km/h) over the drive."""
     return dict(k=k, key=key, name=name, model=model, frm=frm, to=to, offer=offer, lines=lines, reply=reply,
-                timer=timer, shot=shot, walk=walk, paid=paid, action=action)
+                timer=timer_for(frm, to, pace) if pace else None, shot=shot, walk=walk, paid=paid, action=action)
 
 
 LEVELS = [
-    dict(index=0, name="Level1", day="Monday", cash=150, start=((0, 0.3, 0), 0), tutorial=True,
+    dict(index=0, name="Level1", traffic=0.7, day="Monday", cash=150, start=((0, 0.3, 0), 0), tutorial=True,
          # A neighbour's car, off the road by the first block, where no route passes.
          parked=[(-8, 0.8, 20)],
          intro="Monday: your first day alone in Bapu's auto",
@@ -79,7 +107,7 @@ LEVELS = [
                    ("Mind my basket. If the flowers fall, so does my name.", "Talk")],
                   shot="temple", action=True),
          ]),
-    dict(index=1, name="Level2", day="Tuesday", cash=200, start=((-30, 0.3, 77.5), 270),
+    dict(index=1, name="Level2", traffic=0.85, day="Tuesday", cash=200, start=((25, 0.3, 77.5), 270),
          intro="Tuesday: the school run. Crashes cost 10 coins",
          rides=[
              ride(2, "Riya", "Riya", "passenger_schoolgirl", "Colony", "School",
@@ -87,7 +115,7 @@ LEVELS = [
                   [("Kiran! The school, fast! The maths exam starts at nine.", "Wave"),
                    ("Didi is getting married and everybody forgot to wake me.", "Talk"),
                    ("If I fail, Ma says no dancing at the sangeet.", "Talk")],
-                  timer=60, paid="Riya ran in as the bell rang. Check your phone"),
+                  pace=10, paid="Riya ran in as the bell rang. Check your phone"),
              ride(3, "Masterji", "Masterji", "passenger_elderly_man", "School", "Park",
                   "A morning on the park bench",
                   [("Slowly, slowly. I taught in that school for thirty-eight years. It can wait for me now.",
@@ -101,7 +129,7 @@ LEVELS = [
                                    ("Now Pooja marries Vikram. I taught them both. Life turns like a wheel, Kiran.",
                                     "Talk")])),
          ]),
-    dict(index=2, name="Level3", day="Wednesday", cash=250, start=((-2.5, 0.3, 60), 0), low_fuel=True,
+    dict(index=2, name="Level3", traffic=1.0, day="Wednesday", cash=250, start=((-2.5, 0.3, 60), 0), low_fuel=True,
          intro="Wednesday: the tank is low. Ramu at the pump fills it for 100 coins",
          rides=[
              ride(4, "Tom", "Tom", "passenger_tourist", "RailwayStation", "Temple",
@@ -115,9 +143,9 @@ LEVELS = [
                   "Late for the evening shift",
                   [("Kiran! The Rajmahal, quick. My shift at the ticket window started ten minutes ago.", "Wave"),
                    ("Vikram bhaiya says I must dance at his sangeet. I have two left feet.", "Talk")],
-                  timer=45),
+                  pace=11),
          ]),
-    dict(index=3, name="Level4", day="Thursday", cash=300, start=((-2.5, 0.3, 10), 0),
+    dict(index=3, name="Level4", traffic=1.5, day="Thursday", cash=300, start=((-2.5, 0.3, 10), 0),
          intro="Thursday: rush hour on the main roads",
          rides=[
              ride(6, "Harjeet", "Harjeet", "passenger_musician", "BusStand", "RailwayStation",
@@ -129,7 +157,7 @@ LEVELS = [
                   "Hospital, now!",
                   [("Kiran, please, the hospital. The baby is coming. Now!", "Talk"),
                    ("Three weeks early! Vikram will have to finish his own report.", "Talk")],
-                  timer=45, paid="A baby girl, born at a quarter past four. Check your phone"),
+                  pace=12, paid="A baby girl, born at a quarter past four. Check your phone"),
              ride(8, "Fatima", "Dr. Fatima", "passenger_doctor", "Hospital", "Market",
                   "Henna for the mehendi",
                   [("You brought Sunita in? Mother and daughter are both well, thanks to you.", "Talk"),
@@ -137,7 +165,7 @@ LEVELS = [
                    ("Twelve hours on my feet, and now I have to dance.", "Talk")],
                   action=True),
          ]),
-    dict(index=4, name="Level5", day="Saturday", cash=400, start=((-2.5, 0.3, 90), 0),
+    dict(index=4, name="Level5", traffic=1.3, day="Saturday", cash=400, start=((-2.5, 0.3, 90), 0),
          intro="Saturday: the wedding day",
          rides=[
              ride(9, "Golu", "Golu", "passenger_child", "Market", "Colony",
@@ -160,7 +188,7 @@ LEVELS = [
                   "The groom, and his flight was late",
                   [("The temple! The auspicious hour is at 7:40 and my flight landed at seven!", "Talk"),
                    ("Pooja will forgive me. Her grandmother will not.", "Talk")],
-                  timer=60, shot="temple"),
+                  pace=13, shot="temple"),
          ]),
 ]
 
@@ -260,17 +288,18 @@ class Levels:
             "BlendModeEnd": {"style": "Cut"}})
 
     def close_up(self, stage, model):
-        """A camera beside the rickshaw's bonnet on the stage, on the waiting passenger's face."""
+        """A camera on the stage, on the waiting passenger's face."""
         wait = self.story.WAIT
         face = [wait[0], round(HEIGHTS[model] * 0.88, 2), wait[2]]
-        at = [2.2, round(face[1] + 0.35, 2), 2.9]
+        at = [0.9, round(face[1] + 0.3, 2), 2.5]  # by the rickshaw's door, where they look as they talk
         return self.s.obj("CloseUp", stage, position=at, rotation=aim(at, face),
                           components=[comp("VirtualCamera", priority=0, fieldOfView=40)])
 
     # ------------------------------------------------------------ one level
     def level(self, L):
         s, ui = self.s, self.ui
-        lvl = s.obj(L["name"], "Levels")
+        # Busier days have more of the town's cars on the road.
+        lvl = s.obj(L["name"], "Levels", components=[comp("LevelTraffic", density=L["traffic"])])
         (pos, yaw) = L["start"]
         start = s.obj("StartPoint", lvl, position=list(pos), rotation=[0, yaw, 0] if yaw else None)
         s.obj("Passengers", lvl)

@@ -46,6 +46,17 @@ const char* const kLevelButtons[] = {
     "HUD/PhoneButton",
 };
 
+struct Failure {
+  const char* how;
+  const char* message;
+};
+const Failure kFailures[] = {
+    {"fuel", "You ran out of Fuel"},
+    {"crash", "You have cross crash limit rikshaw damaged"},
+    {"time", "Time Is Up"},
+    {"rides", "You Cancelled all Rides there are no further Rides"},
+};
+
 float SignedYaw(Vec3 forward, Vec3 d) {
   float a = std::atan2(forward.x, forward.z), b = std::atan2(d.x, d.z);
   float diff = (b - a) * engine::kRad2Deg;
@@ -123,6 +134,12 @@ std::string Seconds(double s) {
 
 }  // namespace
 
+std::string FailureMessage(std::string_view how) {
+  for (const Failure& f : kFailures)
+    if (how == f.how) return f.message;
+  return "";
+}
+
 Autoplay::Autoplay(engine::Engine& e, double dt, std::ostream& out, AutoplaySettings settings)
     : e_(e), dt_(dt), out_(out), settings_(settings) {
   sink_ = engine::Log::AddSink([this](const engine::LogEntry& entry) {
@@ -149,6 +166,14 @@ bool Autoplay::over() const {
 }
 
 int Autoplay::Finish() {
+  if (!settings_.failOnPurpose.empty()) {
+    Summary(false);
+    std::string wanted = FailureMessage(settings_.failOnPurpose);
+    out_ << "autoplay: failing on purpose (" << settings_.failOnPurpose << "), the failed panel says \""
+         << failedWith_ << "\"" << (failedWith_ == wanted ? "" : ", not \"" + wanted + "\"") << std::endl;
+    std::lock_guard<std::mutex> lock(logMu_);
+    return !wanted.empty() && failedWith_ == wanted && problems_.empty() ? 0 : 1;
+  }
   bool finished = completedLevels_ >= settings_.levels;
   Summary(finished);
   std::lock_guard<std::mutex> lock(logMu_);
@@ -323,6 +348,11 @@ void Autoplay::EndPanels(bool& handled) {
       ++l.failures;
       std::string why = LongestText(Find("HUD/MissionFailedPanel"));
       out_ << "autoplay: " << l.name << " failed: " << why << std::endl;
+      if (!settings_.failOnPurpose.empty()) {
+        failedWith_ = TextOf("HUD/MissionFailedPanel/MissionFailedText");
+        done_ = true;
+        return;
+      }
       {
         std::lock_guard<std::mutex> lock(logMu_);
         l.crashes += crashes_;
@@ -342,24 +372,44 @@ void Autoplay::Gameplay() {
   float fuel = 1;
   if (engine::GameObject* gauge = Find("HUD/Top/FuelGauge"))
     if (auto* s = gauge->GetComponent<engine::Slider>(); s && gauge->activeInHierarchy()) fuel = s->value();
+  const std::string& fail = settings_.failOnPurpose;
   // At the pump: buy a tank when it is worth it; short of coins, a video pays for it.
-  if (Shown("HUD/NotEnoughAmount")) TryPress("HUD/NotEnoughAmount/WatchVideo");
-  if (fuel < 0.6f || toPump_) TryPress("HUD/FuelPanel/Buy");
-  PlanRefuel(fuel);
+  if (fail != "fuel") {
+    if (Shown("HUD/NotEnoughAmount")) TryPress("HUD/NotEnoughAmount/WatchVideo");
+    if (fuel < 0.6f || toPump_) TryPress("HUD/FuelPanel/Buy");
+    PlanRefuel(fuel);
+  }
   if (Story()) {
     e_.input().SetAxis("Vertical", 0);
     e_.input().SetAxis("Horizontal", 0);
     return;
   }
   for (const char* path : kLevelButtons) {
+    std::string_view button = path;
     // Heading for the pump: the next fare can wait until the tank is full.
-    if (toPump_ && std::string_view(path) == "HUD/PhoneButton") continue;
-    if (TryPress(path)) break;
+    if (toPump_ && button == "HUD/PhoneButton") continue;
+    // Waiting for the tank to run dry: the phone stays in the pocket.
+    if (fail == "fuel" && button == "HUD/PhoneButton") continue;
+    if (fail == "rides" && button == "HUD/Phone/AppMain/RidePopUp/Accept") button = "HUD/Phone/AppMain/RidePopUp/Cancel";
+    if (TryPress(button)) break;
+  }
+  // A fare against the clock, and the driver stops for a chat with nobody.
+  if (fail == "time" && Shown("HUD/Top/TimerObj")) {
+    engine::VehicleController* v = engine::VehicleController::ActivePlayer();
+    e_.input().SetAxis("Vertical", v && v->speedKmh() > 1 ? -1.0f : 0.0f);
+    e_.input().SetAxis("Horizontal", 0);
+    return;
   }
   if (Shown("HUD/FootControls"))
     Walk();
   else
     Drive();
+}
+
+engine::GameObject* Autoplay::ParkedCar() {
+  if (levels_.empty()) return nullptr;
+  engine::GameObject* car = Find("Levels/" + levels_.back().name + "/ParkedCar");
+  return car && car->activeInHierarchy() ? car : nullptr;
 }
 
 // Where each crash happened, so a run that bumps something says where to look.
@@ -374,6 +424,10 @@ void Autoplay::ReportCrashes() {
   crashesSeen_ = now;
   engine::VehicleController* v = engine::VehicleController::ActivePlayer();
   if (!v) return;
+  if (ramming_) {
+    reverseUntil_ = e_.time() + 1.5;
+    reverseSteer_ = 0;
+  }
   Vec3 p = v->transform().position();
   char line[160];
   std::snprintf(line, sizeof line, "autoplay: %s s: crashed at (%.1f, %.1f) at %.0f km/h (pedal %.1f)",
@@ -584,7 +638,12 @@ void Autoplay::Drive() {
 
   // Follow the guidance ribbon (or, on the way to the pump, the road there).
   std::vector<Vec3> route;
-  if (toPump_ && pump_) {
+  engine::GameObject* parked = settings_.failOnPurpose == "crash" ? ParkedCar() : nullptr;
+  ramming_ = parked != nullptr;
+  if (parked) {
+    // Straight at it; the crash backs the rickshaw off for the next go.
+    route = {t.position(), parked->transform().position()};
+  } else if (toPump_ && pump_) {
     engine::NavMeshPath path;
     if (engine::NavMesh::CalculatePath(t.position(), pump_->transform().position(), engine::NavMesh::AllAreas, path))
       route = path.corners;
@@ -629,7 +688,22 @@ void Autoplay::Drive() {
     float mps = speed / 3.6f;
     float stopping = 2.0f + mps * mps / 5.0f;
     Sight ahead = Look(*v, +1, stopping + 4);
-    if (ahead.car) {
+    // Turning tight, the windscreen sweeps past what the rays ahead miss: a
+    // car close in front of the bumper on either side counts too.
+    if (!ahead.car && !ramming_) {
+      Vec3 fwd = Flat(t.forward()).Normalized();
+      Vec3 bumper = t.position() + fwd * 1.2f;
+      for (engine::TrafficCar* c : engine::FindObjectsOfType<engine::TrafficCar>()) {
+        Vec3 rel = Flat(c->transform().position() - bumper);
+        if (engine::Dot(rel, fwd) > -0.5f && rel.Magnitude() < 3.5f + c->length * 0.5f) {
+          ahead.car = true;
+          break;
+        }
+      }
+    }
+    if (ahead.car && ramming_) {
+      // Failing on purpose: no braking for this one.
+    } else if (ahead.car) {
       waiting = true;
       throttle = speed > 2 ? -1.0f : 0;
     } else if (ahead.distance < 1.2f) {
@@ -640,6 +714,21 @@ void Autoplay::Drive() {
     } else if (ahead.distance < stopping && speed > 8) {
       throttle = -0.5f;
     }
+  }
+  // Turning round from a standstill sweeps across both lanes: wait for the
+  // cars near by to pass first (but not for ever: one may be waiting for us).
+  if (throttle > 0 && speed < 3 && route.size() >= 2 && !ramming_ &&
+      std::fabs(SignedYaw(t.forward(), Along(route, 8) - t.position())) > 100 && turnWait_ < 8) {
+    bool near = false;
+    for (engine::TrafficCar* c : engine::FindObjectsOfType<engine::TrafficCar>())
+      if (engine::Distance(Flat(c->transform().position()), Flat(t.position())) < 20) near = true;
+    if (near) {
+      turnWait_ += dt_;
+      throttle = 0;
+      steer = 0;
+    }
+  } else if (speed >= 3) {
+    turnWait_ = 0;
   }
   in.SetAxis("Vertical", throttle);
   in.SetAxis("Horizontal", steer);
@@ -654,7 +743,13 @@ void Autoplay::Drive() {
     stuckFor_ = 0;
     reverseUntil_ = now + 1.5;
     reverseSteer_ = steer > 0 ? -1.0f : 1.0f;
-    out_ << "autoplay: stuck, backing off at " << t.position().x << ", " << t.position().z << std::endl;
+    char at[64];
+    std::snprintf(at, sizeof at, "(%.1f, %.1f)", t.position().x, t.position().z);
+    if (waiting)
+      out_ << "autoplay: " << Seconds(now) << " s: a car waits for us as we wait for it at " << at
+           << ", backing off to let it by" << std::endl;
+    else
+      out_ << "autoplay: stuck, backing off at " << at << std::endl;
   }
 }
 
@@ -677,7 +772,7 @@ void Autoplay::Summary(bool finished) {
   std::snprintf(line, sizeof line,
                 "autoplay: %s after %.1f s of game time (%lld frames): %d of %d levels completed, %d presses, %d coins, "
                 "%zu warnings or errors",
-                finished ? "finished" : "gave up", e_.time(), static_cast<long long>(e_.frameCount()),
+                finished ? "finished" : settings_.failOnPurpose.empty() ? "gave up" : "stopped", e_.time(), static_cast<long long>(e_.frameCount()),
                 completedLevels_, settings_.levels, presses_, coins, problems_.size());
   out_ << line << std::endl;
   for (size_t i = 0; i < problems_.size() && i < 10; ++i) out_ << "autoplay: logged: " << problems_[i] << std::endl;

@@ -41,7 +41,15 @@ struct AutoplaySettings {
   double readSeconds = 1.2;          // how long a typed line is read before moving on
   float refuelBelow = 0.55f;         // tank level that sends a player to the pump between fares
   float cruiseKmh = 40;
+  // Empty to play the story through; "fuel", "crash", "time" or "rides" to
+  // fail the first level that allows it on purpose, the way a careless
+  // player would (never refuelling, ramming a parked car, dawdling on a timed
+  // fare, turning every offer down), and stop at the failed panel.
+  std::string failOnPurpose;
 };
+
+// What the failed panel says for each way of failing on purpose (empty for an unknown one).
+std::string FailureMessage(std::string_view how);
 
 class Autoplay {
  public:
@@ -89,6 +97,7 @@ class Autoplay {
   // by name, and the player looks for the same dozen things every frame.
   engine::GameObject* Find(std::string_view path);
   engine::GameObject* NearestPump(engine::Vec3 from);
+  engine::GameObject* ParkedCar();  // the level's parked car, when it has one
   std::vector<engine::Vec3> Ribbon();
   // The lane of the road a driver keeps to near `at`, heading `dir`: the
   // point on it nearest `at`, or `at` itself on a street without lanes.
@@ -114,6 +123,8 @@ class Autoplay {
   double nextPressAt_ = 0;
   int presses_ = 0;
   bool done_ = false;
+  std::string failedWith_;  // the failed panel's message, failing on purpose
+  bool ramming_ = false;    // failing on purpose with crashes: on the way to the parked car
   std::vector<Level> levels_;
   int completedLevels_ = 0;
   bool shopped_ = false;
@@ -123,6 +134,7 @@ class Autoplay {
 
   // Driving.
   double stuckFor_ = 0;
+  double turnWait_ = 0;  // seconds waited for a gap before turning round
   double reverseUntil_ = 0;
   float reverseSteer_ = 0;
   bool toPump_ = false;
