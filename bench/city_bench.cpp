@@ -37,8 +37,11 @@ struct CityRun {
     engine.scenes().LoadNow("Gameplay");
     for (int i = 0; i < 60 * 90 && !(traffic && traffic->activeCars() >= cars); ++i) {
       // The starter reads its count when it starts: set it as soon as the City is there.
-      for (TrafficStarter* s : FindObjectsOfType<TrafficStarter>())
+      for (TrafficStarter* s : FindObjectsOfType<TrafficStarter>()) {
         if (!s->traffic()) s->NumberOfVehicles = cars;
+        // The level sets its day's share of the town's cars: here the count is the benchmark's.
+        if (s->traffic() && s->vehicles() != cars) s->SetDensity(1);
+      }
       if (!traffic)
         for (TrafficStarter* s : FindObjectsOfType<TrafficStarter>())
           if (s->traffic() && s->traffic()->started()) {
