@@ -18,6 +18,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/services/native_dialog.h"
 #include "platform/render/line_renderer.h"
 #include "platform/timeline/playable_director.h"
 #include "platform/traffic/traffic.h"
@@ -236,10 +237,37 @@ void Autoplay::Frame() {
     inCutscene_ = inConversation_ = inShot_ = onFoot_ = false;
     if (s->name() == "Gameplay") StartLevel();
   }
+  if (Dialog()) return;
   if (s->name() == "Gameplay")
     Gameplay();
   else
     Menus(s->name());
+}
+
+// A popup over the game (no internet, rate us) takes the pointer until it
+// is answered: "Ok", "Later", or failing those its last answer.
+bool Autoplay::Dialog() {
+  engine::NativeDialog* d = engine::NativeDialog::Instance().Get();
+  if (!d || !d->isOpen()) return false;
+  e_.input().SetAxis("Vertical", 0);
+  e_.input().SetAxis("Horizontal", 0);
+  std::string pick;
+  std::string box = d->gameObject().name();
+  engine::GameObject* buttons = Find(box + "/Buttons");
+  if (!buttons) return true;
+  for (engine::Transform* b : buttons->transform().children()) {
+    const std::string& label = b->gameObject().name();
+    if (!b->gameObject().activeSelf()) continue;
+    if (label == "Ok" || label == "Later") {
+      pick = label;
+      break;
+    }
+    pick = label;
+  }
+  if (!pick.empty() && TryPress(box + "/Buttons/" + pick)) {
+    out_ << "autoplay: " << Seconds(e_.time()) << " s: answered a popup with " << pick << std::endl;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- menus
@@ -494,6 +522,7 @@ bool Autoplay::Story() {
   }
   inConversation_ = talking;
   if (talking) {
+    shotSince_ = -1;
     std::string now = TextOf("HUD/DialogueBox/Content/Line");
     if (now != lastLine_) {
       lastLine_ = now;
@@ -511,12 +540,19 @@ bool Autoplay::Story() {
   // A focus shot: the HUD fades away and its controls stop answering.
   engine::GameObject* controls = Find("HUD/Controls");
   auto* group = controls ? controls->GetComponent<engine::CanvasGroup>() : nullptr;
+  // A conversation fades the HUD the same way just before its box opens, so
+  // a shot counts once the HUD has stayed faded a second with nobody talking.
   bool shot = group && controls->activeInHierarchy() && !group->interactable;
-  if (shot && !inShot_) {
+  if (!shot) {
+    inShot_ = false;
+    shotSince_ = -1;
+  } else if (shotSince_ < 0) {
+    shotSince_ = e_.time();
+  } else if (!inShot_ && e_.time() - shotSince_ >= 1.0) {
+    inShot_ = true;
     ++l.shots;
-    out_ << "autoplay: " << Seconds(e_.time()) << " s: watching a focus shot" << std::endl;
+    out_ << "autoplay: " << Seconds(shotSince_) << " s: watching a focus shot" << std::endl;
   }
-  inShot_ = shot;
   return shot;
 }
 

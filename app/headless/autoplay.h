@@ -76,6 +76,7 @@ class Autoplay {
     bool completed = false;
   };
 
+  bool Dialog();
   void Menus(const std::string& scene);
   bool Shop(const std::string& scene);
   void Gameplay();
@@ -146,6 +147,7 @@ class Autoplay {
   bool inCutscene_ = false;
   bool inConversation_ = false;
   bool inShot_ = false;
+  double shotSince_ = -1;  // when the HUD faded, while it stays faded
   bool onFoot_ = false;
   std::string lastLine_;
   double lineSteadySince_ = 0;
