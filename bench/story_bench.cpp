@@ -20,17 +20,18 @@
 #include "story/dialogue_trigger.h"
 
 // Every allocation of the process, counted, so a benchmark can report how
-// many happen per frame.
+// many happen per frame. Not inlined: gcc would see malloc and free meet
+// operator new and delete, and warn of a mismatch.
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }
-void* operator new(size_t n) {
+[[gnu::noinline]] void* operator new(size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 using namespace engine;
 

@@ -241,6 +241,9 @@ void Frontend::Render() {
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   const engine::Camera* cam = engine::VirtualCameraBrain::ViewCamera();
+  const engine::GraphicsQuality& quality = engine_.settings().values().graphics;
+  scene_->setShadows(quality.shadows);
+  scene_->setRenderScale(quality.renderScale);
   CameraView view = scene_->Begin(cam, dw, dh);
   if (cam) {
     scene_->DrawMeshes(engine_.scenes(), *cam, view);
@@ -256,6 +259,7 @@ void Frontend::Render() {
       }
     scene_->DrawWorldTriangles(world_, view);
   }
+  scene_->End();  // the UI is drawn at the window's full resolution
   audio_->Sync(engine_);
 
   ImGui_ImplOpenGL3_NewFrame();

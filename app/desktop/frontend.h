@@ -85,6 +85,7 @@ class Frontend {
   void setOverlay(bool on) { overlay_ = on; }
   AudioOutput& audio() { return *audio_; }
   const UiRenderer& ui() const { return *ui_; }
+  const SceneRenderer& sceneRenderer() const { return *scene_; }
   SettingsPanel& settingsPanel() { return *panel_; }
   const engine::StringTable& strings() const { return strings_; }
 

@@ -163,9 +163,10 @@ TEST_P(HudStates, NothingOverlaps_AtEveryAspect) {
       for (size_t k = 0; k < items.size(); ++k) {
         if (!IsReadout(items[k].go)) continue;
         for (size_t m = k + 1; m < items.size(); ++m)
-          if (items[m].blocksPointer && Visible(items[m]) && !Related(items[m].go, items[k].go))
+          if (items[m].blocksPointer && Visible(items[m]) && !Related(items[m].go, items[k].go)) {
             EXPECT_EQ(OverlapArea(items[k].rect, items[m].rect), 0)
                 << Name(items[m].go) << " covers " << Name(items[k].go);
+          }
       }
 
     for (size_t i = 0; i < controls.size(); ++i)
@@ -207,14 +208,16 @@ TEST_P(HudStates, NothingOverlaps_AtEveryAspect) {
     }
     for (const Shown& t : texts) {
       for (const desktop::UiItem* c : controls)
-        if (!Related(c->go, t.item->go) && !backdrop(c))
+        if (!Related(c->go, t.item->go) && !backdrop(c)) {
           EXPECT_EQ(OverlapArea(t.ink, c->rect), 0)
               << "\"" << t.item->go->GetComponent<engine::Text>()->text << "\" is cut by " << Name(c->go);
+        }
       for (const Shown& u : texts)
-        if (t.item < u.item && !Related(t.item->go, u.item->go))
+        if (t.item < u.item && !Related(t.item->go, u.item->go)) {
           EXPECT_EQ(OverlapArea(t.ink, u.ink), 0) << "\"" << t.item->go->GetComponent<engine::Text>()->text
                                                   << "\" runs into \"" << u.item->go->GetComponent<engine::Text>()->text
                                                   << "\"";
+        }
     }
 
     if (const char* modal = GetParam().modal) {

@@ -195,7 +195,9 @@ TEST_F(SettingsPanelTest, StickBinding_TakesTheWayItWasPushed) {
   EXPECT_FALSE(Panel().capturing());
   EXPECT_TRUE(eng->settings().panelOpen()) << "Escape while waiting for a key only cancels the wait";
   for (const auto& a : Panel().controls().axes)
-    if (a.name == "Horizontal") EXPECT_EQ(a.gamepadAxis, SDL_CONTROLLER_AXIS_RIGHTX);
+    if (a.name == "Horizontal") {
+      EXPECT_EQ(a.gamepadAxis, SDL_CONTROLLER_AXIS_RIGHTX);
+    }
 }
 
 TEST_F(SettingsPanelTest, EverySetting_SurvivesARestartOfTheGame) {

@@ -4,6 +4,7 @@
     python3 tools/i18n/strings.py                 texts with no Hindi line yet, ready to paste
     python3 tools/i18n/strings.py --lang hi --all every text, with its line when there is one
     python3 tools/i18n/strings.py --unused        lines whose English text the game no longer shows
+    python3 tools/i18n/strings.py --check         exit 1 when a text has no line (what CI runs)
 
 A table (assets/strings/CODE.json) maps each English text, exactly as the
 game shows it, to the text in that language; a text without a line is shown
@@ -43,8 +44,8 @@ CARD_FIELDS = ("Detailstring", "Namestring", "timepenalitystring", "Crashpenalty
 
 
 def shown(text):
-    """Whether a text is one to translate: it has a letter and is not only a number or a unit."""
-    return isinstance(text, str) and re.search(r"[A-Za-z]", text) and text not in ("km/h", "mph", "X")
+    """Whether a text is one to translate: it has a letter and is not only a number, a unit or an arrow ("v")."""
+    return isinstance(text, str) and re.search(r"[A-Za-z]", text) and text not in ("km/h", "mph", "X", "v")
 
 
 def walk(value, found):
@@ -123,6 +124,7 @@ def main():
     ap.add_argument("--lang", default="hi")
     ap.add_argument("--all", action="store_true", help="every text, translated or not")
     ap.add_argument("--unused", action="store_true", help="lines for texts the game no longer shows")
+    ap.add_argument("--check", action="store_true", help="exit 1 when a text has no line")
     args = ap.parse_args()
     path, table = load_table(args.lang)
     texts = all_texts()
@@ -136,7 +138,7 @@ def main():
     if not args.all:
         print("%d of %d texts have no line in %s" % (len(missing), len(texts), os.path.relpath(path, REPO)),
               file=sys.stderr)
-    return 0
+    return 1 if args.check and missing else 0
 
 
 if __name__ == "__main__":
