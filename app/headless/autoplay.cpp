@@ -175,11 +175,13 @@ int Autoplay::Finish() {
     std::lock_guard<std::mutex> lock(logMu_);
     return !wanted.empty() && failedWith_ == wanted && problems_.empty() ? 0 : 1;
   }
-  bool finished = completedLevels_ >= settings_.levels;
+  bool finished = completedLevels_ >= levelsToPlay();
   Summary(finished);
   std::lock_guard<std::mutex> lock(logMu_);
   return finished && problems_.empty() ? 0 : 1;
 }
+
+int Autoplay::levelsToPlay() const { return settings_.levels - std::max(firstLevel_, 0); }
 
 Autoplay::Level& Autoplay::current() {
   if (levels_.empty()) levels_.push_back({});
@@ -278,7 +280,9 @@ void Autoplay::Menus(const std::string& scene) {
   if (scene == "MainMenu") {
     TryPress("Canvas/PlayButton");
   } else if (scene == "LevelSelection") {
-    TryPress("Canvas/Levels/Level" + std::to_string(completedLevels_ + 1));
+    // Where the player left off: the furthest level open (the first one, the first time).
+    if (firstLevel_ < 0) firstLevel_ = std::clamp(e_.prefs().GetInt("UnlockLevel", 0), 0, settings_.levels - 1);
+    TryPress("Canvas/Levels/Level" + std::to_string(std::min(firstLevel_ + completedLevels_, settings_.levels - 1) + 1));
   } else if (scene == "CharacterSelection" || scene == "Rikshawselection") {
     if (!goShopping_ || !Shop(scene))
       TryPress(scene == "CharacterSelection" ? "Canvas/FemalePanel/SelectButton" : "Canvas/SelectButton");
@@ -355,11 +359,11 @@ void Autoplay::EndPanels(bool& handled) {
     ++completedLevels_;
     out_ << "autoplay: " << l.name << " completed after " << Seconds(l.endedAt - l.startedAt) << " s, coins "
          << l.coinsAtEnd << std::endl;
-    if (completedLevels_ >= settings_.levels) {
+    if (completedLevels_ >= levelsToPlay()) {
       done_ = true;
       return;
     }
-    if (!shopped_ && completedLevels_ == settings_.shopBeforeLevel) {
+    if (!shopped_ && l.index + 1 == settings_.shopBeforeLevel) {
       // Before the busy days: home, and through the shops with the week's earnings.
       shopped_ = goShopping_ = true;
       TryPress("HUD/MissionCompletePanel/Home");
@@ -809,7 +813,7 @@ void Autoplay::Summary(bool finished) {
                 "autoplay: %s after %.1f s of game time (%lld frames): %d of %d levels completed, %d presses, %d coins, "
                 "%zu warnings or errors",
                 finished ? "finished" : settings_.failOnPurpose.empty() ? "gave up" : "stopped", e_.time(), static_cast<long long>(e_.frameCount()),
-                completedLevels_, settings_.levels, presses_, coins, problems_.size());
+                completedLevels_, levelsToPlay(), presses_, coins, problems_.size());
   out_ << line << std::endl;
   for (size_t i = 0; i < problems_.size() && i < 10; ++i) out_ << "autoplay: logged: " << problems_[i] << std::endl;
 }
