@@ -174,7 +174,7 @@ LEVELS = [
                    ("We live in Shanti Nagar. There's a big tent in front of our house. Pooja Didi is getting "
                     "married!", "Wave")],
                   reply="Then let's find your Ma, Golu.", action=True,
-                  walk=dict(what="Golu's mother", hint="Walk Golu's mother over to hear the news",
+                  walk=dict(what="Golu's mother", hint="Golu's mother is at the gate. Go and tell her he is safe",
                             lines=[("Golu! We looked everywhere for you!", "Talk"),
                                    ("Thank you, Kiran. Pooja wants Bapu's auto tonight. Will you drive her?",
                                     "Talk")])),
