@@ -347,7 +347,9 @@ class Story:
         """The attendant waves the rickshaw in: a short focus shot on arrival."""
         s = self.s
         shot = s.obj("FocusShot", pump)
-        cam_at = [-2.5, 1.9, -6.5]
+        # Beside the forecourt, clear of where a rickshaw stands in the trigger
+        # from whichever side it drove in.
+        cam_at = [5.5, 2.0, 1.5]
         boy = [PUMP_BOY_LOCAL[0] - 0.6, 1.1, PUMP_BOY_LOCAL[2]]
         s.obj("Camera", shot, active=False, position=cam_at, rotation=aim(cam_at, boy), components=[
             comp("VirtualCamera", priority=0, fieldOfView=42)])

@@ -291,7 +291,9 @@ class Levels:
         """A camera on the stage, on the waiting passenger's face."""
         wait = self.story.WAIT
         face = [wait[0], round(HEIGHTS[model] * 0.88, 2), wait[2]]
-        at = [0.9, round(face[1] + 0.3, 2), 2.5]  # by the rickshaw's door, where they look as they talk
+        # Just ahead of the stopped rickshaw's nose (it stops at the volume's
+        # near edge), on the driver's line: they look at Kiran as they talk.
+        at = [0.6, round(face[1] + 0.2, 2), -2.6]
         return self.s.obj("CloseUp", stage, position=at, rotation=aim(at, face),
                           components=[comp("VirtualCamera", priority=0, fieldOfView=40)])
 
