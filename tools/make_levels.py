@@ -154,7 +154,7 @@ LEVELS = [
                    ("The station, please. The parcel office has our dhol drums for the wedding band.", "Talk")],
                   action=True, paid="Harjeet has his drums. The band is complete. Check your phone"),
              ride(7, "Sunita", "Sunita", "passenger_pregnant_woman", "OfficeBlock", "Hospital",
-                  "Hospital, now!",
+                  "The baby is coming",
                   [("Kiran, please, the hospital. The baby is coming. Now!", "Talk"),
                    ("Three weeks early! Vikram will have to finish his own report.", "Talk")],
                   pace=12, paid="A baby girl, born at a quarter past four. Check your phone"),
