@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/Gameplay.json (HUD, managers, the test level) and
-assets/scenes/City.json (the environment it loads). Run it after changing
-the layout here; the JSON files are what the game and the tests load.
+"""Writes assets/scenes/Gameplay.json (HUD, managers, the story kit and the
+five levels of tools/make_levels.py) and assets/scenes/City.json (the
+environment it loads). Run it after changing the layout here; the JSON files
+are what the game and the tests load.
 
 Layout is on a 1280x720 canvas: gauges along the top, driving buttons along
 the bottom, the phone on the right, panels centred."""
 
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_levels as levels  # noqa: E402
 import rickshaw_model as look  # noqa: E402
 from scene_writer import Scene, comp, material, write_json  # noqa: E402
 
@@ -33,13 +36,23 @@ def text(t, size=24, color=(0.1, 0.1, 0.1, 1)):
     return comp("Text", text=t, fontSize=size, color=list(color))
 
 
-PANEL = (0.97, 0.95, 0.9, 0.97)
-DIM = (0, 0, 0, 0.6)
+PANEL = (0.97, 0.95, 0.9, 1)
+# Dark enough that a panel reads as the only thing on the screen.
+DIM = (0, 0, 0, 0.72)
 BTN = (0.98, 0.78, 0.18, 1)
 WHITE = (1, 1, 1, 1)
 
+# Speedometer: the scale runs from 0 to DIAL_TOP, one degree per unit, about a
+# hub DIAL_HUB above the dial's bottom edge; marks end DIAL_MARK from the hub,
+# numbers sit DIAL_LABEL from it.
+DIAL_TOP = 100
+DIAL_HUB = 35
+DIAL_NEEDLE = 56
+DIAL_MARK = 72
+DIAL_LABEL = 87
 
-# ---------------------------------------------------------------- the story of the test level
+
+# ---------------------------------------------------------------- the story kit
 #
 # One pick-up and one drop-off cutscene serve every ride: before each plays,
 # the ride's hooks move the cutscene onto the ride's stage (Align), so the
@@ -54,22 +67,13 @@ PICKUP_SECONDS = 7.0
 DROPOFF_SECONDS = 7.0
 REFUEL_SECONDS = 4.5
 
-# Stages: where a rickshaw stops for a passenger, facing along its lane
-# (keep left) and pulled over onto the road's edge, clear of the traffic lane
-# (lanes run 2.5 m off a road's centre, roads are 10 m wide); the kerb is on
-# the rickshaw's left (-X in the stage).
-# Each ride runs along one lane, so no stop lies across the oncoming traffic.
-ASHA_PICKUP = {"at": [-5.6, 1, 44], "stage": [-5.6, 0, 44], "yaw": 0}       # the bus stop, main road north
-ASHA_DROPOFF = {"at": [-5.6, 1, 112], "stage": [-5.6, 0, 112], "yaw": 0}    # the market, past the junction
-RAVI_PICKUP = {"at": [-12, 1, 74.4], "stage": [-12, 0, 74.4], "yaw": -90}   # the crossroads, heading west
-RAVI_DROPOFF = {"at": [-30, 1, 74.4], "stage": [-30, 0, 74.4], "yaw": -90}  # the airport road, west
+# A stage is where a rickshaw stops for a passenger (make_levels.PLACES),
+# facing along its lane with the kerb on its left (-X in the stage).
 WAIT = [-2.3, 0, 0.6]  # where a passenger waits, in the stage
 PUMP = [25, 0, 20]
 PUMP_BOY_LOCAL = [2, 0, -2]
 REFUEL_SPOT = [22.5, 0.3, 15]
 
-ASHA_MODEL = "pedestrian_woman_b"       # pink kurti, as on her ride card
-RAVI_MODEL = "passenger_office_worker"  # shirt and tie, late for a flight
 ATTENDANT_MODEL = "pump_attendant"
 
 
@@ -100,14 +104,18 @@ def key(t, position=None, rotation=None):
 
 
 class Story:
-    """The test level's cutscenes, cameras, people and their conversation."""
+    """The scene's cutscenes, cameras and the people the levels put in them.
+    `cast` lists the passengers (key, model) in passenger-switch order."""
 
-    def __init__(self, s, lvl, hud, client, phone_btn):
-        self.s, self.lvl, self.hud = s, lvl, hud
-        self.cut = lvl + "/Cutscenes"
-        self.people = lvl + "/Passengers"
-        self.asha = self.people + "/Asha"
-        self.ravi = self.people + "/Ravi"
+    WAIT = WAIT
+    PICKUP_SECONDS = PICKUP_SECONDS
+    DROPOFF_SECONDS = DROPOFF_SECONDS
+
+    def __init__(self, s, hud, cast):
+        self.s, self.hud, self.cast = s, hud, cast
+        s.obj("Story")
+        self.cut = "Story/Cutscenes"
+        self.passenger_paths = {}
         self.managers()
 
     # ------------------------------------------------------------ scene-wide parts
@@ -124,7 +132,7 @@ class Story:
         box = "HUD/DialogueBox"
         inside = box + "/Content"
         s.obj("DialogueBox", hud, layer=ui, scale=[0.01, 0.01, 1], components=[
-            rect_((0.5, 0), (0, 150), (900, 190)), image((0.1, 0.1, 0.14, 0.92)),
+            rect_((0.5, 0), (0, 150), (820, 190)), image((0.1, 0.1, 0.14, 0.92)),
             comp("TweenAnimation", id="IsOpen", animationType="Scale", endValueFloat=1, duration=0.25,
                  easeType="OutBack", onComplete=[s.call(inside, "SetActive", True)]),
             comp("TweenAnimation", id="IsClose", animationType="Scale", endValueFloat=0, duration=0.2,
@@ -132,7 +140,8 @@ class Story:
         s.obj("Content", box, layer=ui, active=False, components=[rect(stretch=((0, 0), (1, 1)))])
         s.obj("Name", inside, layer=ui, components=[rect_((0, 1), (130, -28), (220, 40)),
                                                     text("", 26, (1, 0.82, 0.3, 1))])
-        s.obj("Line", inside, layer=ui, components=[rect_((0.5, 0.5), (-40, -8), (760, 110)),
+        # Narrow enough to clear the speedometer; the line keeps clear of Next.
+        s.obj("Line", inside, layer=ui, components=[rect_((0.5, 0.5), (-60, -8), (640, 110)),
                                                     text("", 25, (1, 1, 1, 1))])
         nxt = s.obj("Next", inside, layer=ui, components=[
             rect_((1, 0), (-80, 40), (120, 50)), image(BTN),
@@ -147,7 +156,7 @@ class Story:
         s.obj("Hint", full, layer=ui, components=[rect_((0.5, 0), (0, 40), (400, 40)),
                                                   text("Tap to skip", 20, (1, 1, 1, 0.8))])
         small = s.obj("CutsceneSkip", hud, active=False, layer=ui, components=[
-            rect_((1, 0), (-110, 60), (160, 56)), image((0.1, 0.1, 0.1, 0.7)), comp("Button")])
+            rect_((1, 0), (-120, 252), (160, 56)), image((0.1, 0.1, 0.1, 0.7)), comp("Button")])
         s.obj("Label", small, layer=ui, components=[rect_((0.5, 0.5), (0, 0), (160, 56)),
                                                     text("Skip >>", 22, (1, 1, 1, 1))])
         s.obj("TimelineManager", components=[comp("TimelineManager", SkipButton=s.ref(small),
@@ -181,7 +190,7 @@ class Story:
         s.obj("DriverEyes", "Rikshaw", position=[seat[0], seat[1] + 0.75, seat[2]])
         s.obj("Riders", "Rikshaw", position=look.node_position(look.RICKSHAW, "PassengerSeat"))
         self.riders = {}
-        for name, model in (("Asha", ASHA_MODEL), ("Ravi", RAVI_MODEL)):
+        for name, model in self.cast:
             self.riders[name] = s.obj(name, "Rikshaw/Riders", active=False,
                                       components=look.person(model, "rider"))
 
@@ -192,28 +201,23 @@ class Story:
                           rotation=[0, yaw, 0] if yaw else None,
                           components=look.person(model, "person") + list(components))
 
-    def passenger(self, name, cfg, model, character):
+    def passenger(self, name, parent, cfg, model, character):
         """A waiting passenger with the actions its lines use. Getting in swaps
         the standing passenger for the seated rider, getting out swaps back."""
         s = self.s
         at = on_stage(cfg, WAIT)
         rider = self.riders[name]
-        p = self.person(name, self.people, at, cfg["yaw"] + 90, model, active=False, components=[
+        p = self.person(name, parent, at, (cfg["yaw"] + 90) % 360, model, active=False, components=[
             comp("LookAtIK", weight=0.8, target=s.ref("Rikshaw/DriverEyes")),
             comp("HumanoidBehavior", CharacterName=character,
-                 DefaultAction=s.ref(self.people + "/" + name + "/Actions/Idle")),
+                 DefaultAction=s.ref(parent + "/" + name + "/Actions/Idle")),
             comp("EventTriggers", OnEnableEvent=[s.call(rider, "SetActive", False)],
                  OnDisableEvents=[s.call(rider, "SetActive", True)])])
         s.obj("Actions", p)
         for act in ("Idle", "Wave", "Talk"):
             s.obj(act, p + "/Actions", components=[comp("ActionTrigger", ActionToPerform=act, Behavior=s.ref(p))])
+        self.passenger_paths[name] = p
         return p
-
-    def passengers(self):
-        s = self.s
-        s.obj("Passengers", self.lvl)
-        self.passenger("Asha", ASHA_PICKUP, ASHA_MODEL, "Asha")
-        self.passenger("Ravi", RAVI_PICKUP, RAVI_MODEL, "Ravi")
 
     # ------------------------------------------------------------ rides
     def stage(self, volume, cfg):
@@ -232,26 +236,6 @@ class Story:
         return [s.call(self.cut + "/Dropoff", "AlignTransform", s.ref(volume + "/Stage"), "Align"),
                 s.call("PassengersManager", "Indexseter", s.ref(volume), "PassengersManager"),
                 s.call("Instancemanager", "DroptimelineDir", component="Instancemanager")]
-
-    def asha_dialogue(self, volume, then):
-        """Asha's few words at the bus stop, in close-up; her last line starts the pick-up."""
-        s = self.s
-        cam_at = [0.9, 1.7, 2.5]  # by the rickshaw's door, where she looks as she talks
-        look_at = [WAIT[0], 1.25, WAIT[2]]
-        close = s.obj("CloseUp", volume + "/Stage", position=cam_at, rotation=aim(cam_at, look_at),
-                      components=[comp("VirtualCamera", priority=0, fieldOfView=40)])
-        acts = self.asha + "/Actions/"
-        lines = [("Namaste, bhaiya! Will you take me to the market?", "Wave"),
-                 ("My sister's stall opens at ten, and I have the keys.", "Talk"),
-                 ("Go gently over the bumps, these mangoes bruise!", "Talk")]
-        s.comp(volume, "DialogueTrigger", dialogues={
-            "Human": s.ref(self.asha),
-            "dialogue": [{"sentences": t, "Actions": s.ref(acts + a)} for t, a in lines],
-            "DialogueEndEvent": then,
-            "Focus": s.ref(close),
-            "FiledOfview": 24,
-            "BlendModeStart": {"style": "EaseInOut", "time": 1},
-            "BlendModeEnd": {"style": "Cut"}})
 
     # ------------------------------------------------------------ cutscenes
     def director(self, name, timeline, skippable, start=(), end=(), extra_refs=(), bindings=(), reactions=()):
@@ -287,7 +271,7 @@ class Story:
 
     def cutscenes(self):
         s = self.s
-        s.obj("Cutscenes", self.lvl)
+        s.obj("Cutscenes", "Story")
         # A cut into each cutscene (the rickshaw is set on its mark), a blend back out.
         s.obj("CutIn", self.cut, components=[comp("MainCameraBlendController", Blend={"style": "Cut"})])
         s.obj("BlendOut", self.cut, components=[comp("MainCameraBlendController",
@@ -350,7 +334,7 @@ class Story:
                                                             "rickshaw_paint_2", "rickshaw_paint_3")],
             "skin": s.ref("Rikshaw/Body"),
             "Driver": self.drivers,
-            "passengers": [s.ref(self.asha), s.ref(self.ravi)],
+            "passengers": [s.ref(self.passenger_paths[name]) for name, _ in self.cast],
             "PicktimelineDir": s.ref(pick),
             "DroptimelineDir": s.ref(drop)}],
             GirlMaterial={"asset": "menus/materials/driver_female.material.json"},
@@ -434,6 +418,20 @@ PERSON_ANIMATOR = {
         ("None", "Idle", 4, True))],
     "transitions": []}
 RIDER_ANIMATOR = {"defaultState": "Sit", "states": [{"name": "Sit", "clip": "Sit", "length": 4}]}
+# Kiran on foot: the character controller moves the rig and sets "Walk" (0 or 1).
+WALKER_ANIMATOR = {
+    "parameters": [{"name": n, "type": "Float"} for n in ("Walk", "Turn", "Run", "JumpHeight", "JumpForward", "AngleDeltaRad")] +
+                  [{"name": n, "type": "Bool"} for n in ("OnGround", "CanMove", "Jumping", "Interacting", "Annoy")],
+    "defaultState": "Idle",
+    "states": [{"name": "Idle", "clip": "Idle", "length": 4, "loop": True},
+               {"name": "Walk", "clip": "Walk", "length": 1, "loop": True},
+               {"name": "Jump", "clip": "Idle", "length": 0.8, "loop": False}],
+    "transitions": [
+        {"from": "Idle", "to": "Walk", "duration": 0.15,
+         "conditions": [{"parameter": "Walk", "mode": "Greater", "threshold": 0.5}]},
+        {"from": "Walk", "to": "Idle", "duration": 0.15,
+         "conditions": [{"parameter": "Walk", "mode": "Less", "threshold": 0.5}]},
+        {"from": "Jump", "to": "Idle", "hasExitTime": True, "exitTime": 1, "duration": 0.1}]}
 
 
 def make_gameplay():
@@ -458,8 +456,12 @@ def make_gameplay():
         return b
 
     def panel(name, parent, title, size=(560, 380), active=False, color=PANEL):
-        p = s.obj(name, parent, active=active, layer=ui, components=[rect(size=size), image(color)])
-        label("Title", p, title, anchor=(0.5, 1), pos=(0, -40), size=(size[0] - 40, 50), fsize=34)
+        """A modal panel: a backdrop over the whole screen, which dims the game and
+        takes every click beside the box, and the box itself. Its content is laid
+        out from the box's centre."""
+        p = s.obj(name, parent, active=active, layer=ui, components=[rect(stretch=((0, 0), (1, 1))), image(DIM)])
+        s.obj("Box", p, layer=ui, components=[rect(size=size), image(color)])
+        label("Title", p, title, pos=(0, size[1] / 2 - 40), size=(size[0] - 40, 50), fsize=34)
         return p
 
     # ---------------------------------------------------------------- managers and the rickshaw
@@ -473,10 +475,24 @@ def make_gameplay():
     s.obj("PassengersManager", components=[comp("PassengersManager")])
     s.obj("ClientDetailsManager", components=[comp("ClientDetailsManager")])
     s.obj("MobileController", components=[comp("MobileController")])
-    # The on-foot player rig; this level is driven, so it stays switched off (the
-    # player selection switches it on for on-foot scenes).
-    s.obj("Player", active=False, position=[3, 0, -4], components=[comp("Animator"), comp("ControllerInputManager"),
-                                                                   comp("TimelineHandler")])
+    # The on-foot player rig: Kiran walking, switched on by the player selection
+    # when Kiran gets out (the rickshaw is switched off meanwhile). It carries the
+    # chosen driver's model; the parked auto's Set_Materials picks which one.
+    s.obj("Player", active=False, tag="Player", layer="Character", position=[3, 0.15, -4], components=[
+        comp("Rigidbody", mass=60),
+        comp("CapsuleCollider", center=[0, 0.9, 0], radius=0.3, height=1.8),
+        comp("Animator", controller={"asset": "characters/kiran_walk.animator.json"}),
+        comp("CharacterController", UseRootMotion=False, m_Grounder={"new": "Grounder", "fields": {
+            "GroundCheckOffset": [[0.15, 0, 0.15], [-0.15, 0, 0.15], [0.15, 0, -0.15], [-0.15, 0, -0.15]]}},
+             GroundMask=["Ground", "Path"], ForwardMask=["Default"], ForwarCastHeight=0.5, ForwarCastDistance=0.6),
+        comp("ControllerInputManager"), comp("TimelineHandler"), comp("Align")])
+    s.obj("Walker", "Player", components=[comp("LookAtIK", weight=0),
+                                         comp("LookAtIKHandler", camera=s.ref("MainCamera"))])
+    for who in ("female", "male"):
+        mat = {"asset": "menus/materials/driver_%s.material.json" % who}
+        fields = {"model": {"asset": "models/driver_%s.glb" % who}, "material": mat, "materialSlot": "Outfit"}
+        s.obj(who.capitalize(), "Player/Walker", active=who == "female",
+              components=[{"type": "MeshRenderer", "fields": fields}])
     s.obj("Rikshaw", tag="Player", layer="Vehicle", position=[0, 0.3, 0], components=[
         comp("Rigidbody", mass=400, centerOfMass=[0, 0.35, 0.1], angularDrag=0.5),
         comp("BoxCollider", center=[0, 0.95, 0], size=[1.3, 0.9, 2.4]),
@@ -496,44 +512,72 @@ def make_gameplay():
     s.set_fields("GameManager", "GameManager", Player=s.ref("Player"), Rikshaw=s.ref("Rikshaw"),
                  rcccamera=s.ref("RCCCamera"), maincamera=s.ref("MainCamera"))
     # The ribbon leads from the rickshaw to whichever ride marker was enabled last.
-    s.obj("PathManager", components=[comp("PathManager", m_PlayerNode=s.ref("Rikshaw"), pathOffset=0.3, pathWidth=2,
+    s.obj("PathManager", components=[comp("PathManager", m_PlayerNode=s.ref("Rikshaw"), pathOffset=0.15, pathWidth=2,
                                           pathMaterial=material((0.1, 0.6, 1, 0.8)), textreMode="Tile")])
 
     # ---------------------------------------------------------------- HUD
-    hud = s.obj("HUD", layer=ui, components=[comp("Canvas", referenceResolution=[1280, 720]), comp("RectTransform")])
+    # The canvas grows with the window (Expand), so pieces anchored to an edge
+    # stay at that edge at 4:3 and at 21:9; the layout below is laid out for
+    # the smallest canvas, 1280 x 720, and only gains room beyond it. Nothing
+    # a player presses overlaps anything else a player presses or reads.
+    hud = s.obj("HUD", layer=ui, components=[
+        comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"), comp("RectTransform")])
 
-    top = s.obj("Top", hud, layer=ui, components=[rect(stretch=((0, 0.86), (1, 1)))])
+    # Top band: fuel and coins on the left, the countdown in the middle, damage, Skip and pause on the right.
+    top = s.obj("Top", hud, layer=ui, components=[comp("RectTransform", anchorMin=[0, 1], anchorMax=[1, 1],
+                                                       sizeDelta=[0, 110], pivot=[0.5, 1])])
     fuel = s.obj("FuelGauge", top, active=False, layer=ui,
-                 components=[rect((0, 0.5), (210, 0), (260, 30)), image((0.2, 0.2, 0.2, 0.8)),
+                 components=[rect((0, 1), (214, -34), (260, 28)), image((0.2, 0.2, 0.2, 0.8)),
                              comp("Slider", minValue=0, maxValue=1, value=1, interactable=False)])
-    label("Caption", fuel, "FUEL", anchor=(0, 0.5), pos=(-30, 0), size=(60, 30), fsize=18, color=WHITE)
-    low = label("LowFuelText", top, "Low Fuel!", anchor=(0, 0.5), pos=(210, -40), size=(260, 30), fsize=20,
-                color=(0.9, 0.1, 0.1, 1), active=False)
+    label("Caption", fuel, "FUEL", anchor=(0, 0.5), pos=(-36, 0), size=(64, 28), fsize=18, color=WHITE)
+    low = label("LowFuelText", top, "Low Fuel!", anchor=(0, 1), pos=(214, -70), size=(260, 26), fsize=20,
+                color=(0.95, 0.15, 0.1, 1), active=False)
     coins = s.obj("Coins", top, active=False, layer=ui,
-                  components=[rect((0, 0.5), (420, 0), (160, 44)), image((0.1, 0.1, 0.1, 0.6))])
-    coins_text = label("CoinsText", coins, "0", size=(150, 40), fsize=26, color=(1, 0.85, 0.2, 1))
-    crash = s.obj("CrashMeter", top, active=False, layer=ui,
-                  components=[rect((0.5, 0.5), (-60, 0), (220, 26)), image((0.2, 0.2, 0.2, 0.8)),
-                              comp("Slider", minValue=0, maxValue=100, value=0, interactable=False)])
-    label("Caption", crash, "DAMAGE", anchor=(0, 0.5), pos=(-50, 0), size=(90, 26), fsize=16, color=WHITE)
-    # The percentage sits on the meter, so both stay hidden until the first counted crash.
-    crash_text = label("CrashPercent", crash, "0%", anchor=(1, 0.5), pos=(50, 0), size=(80, 30), fsize=22,
-                       color=WHITE)
+                  components=[rect((0, 1), (434, -34), (140, 44)), image((0.1, 0.1, 0.1, 0.6))])
+    coins_text = label("CoinsText", coins, "0", size=(130, 40), fsize=26, color=(1, 0.85, 0.2, 1))
     timer = s.obj("TimerObj", top, active=False, layer=ui,
-                  components=[rect((0.5, 0.5), (260, 0), (140, 50)), image((0.1, 0.1, 0.1, 0.7))])
+                  components=[rect((0.5, 1), (0, -34), (140, 50)), image((0.1, 0.1, 0.1, 0.7))])
     time_text = label("Timetext", timer, "00:00", size=(130, 46), fsize=32, color=WHITE)
-    pause = button("PauseButton", top, "II", [], anchor=(1, 0.5), pos=(-50, 0), size=(72, 72), icon="pause")
-    skipb = button("SkipButton", top, "Skip", [], anchor=(1, 0.5), pos=(-150, 0), size=(110, 56))
+    crash = s.obj("CrashMeter", top, active=False, layer=ui,
+                  components=[rect((1, 1), (-360, -34), (160, 24)), image((0.2, 0.2, 0.2, 0.8)),
+                              comp("Slider", minValue=0, maxValue=100, value=0, interactable=False)])
+    label("Caption", crash, "DAMAGE", anchor=(0, 0.5), pos=(-42, 0), size=(80, 26), fsize=16, color=WHITE)
+    # The percentage sits on the meter, so both stay hidden until the first counted crash.
+    crash_text = label("CrashPercent", crash, "0%", anchor=(1, 0.5), pos=(36, 0), size=(64, 30), fsize=22,
+                       color=WHITE)
+    pause = button("PauseButton", top, "II", [], anchor=(1, 1), pos=(-50, -40), size=(72, 72), icon="pause")
+    skipb = button("SkipButton", top, "Skip", [], anchor=(1, 1), pos=(-150, -34), size=(110, 56))
 
-    dial = s.obj("Speedometer", hud, layer=ui,
-                 components=[rect((1, 0), (-120, 150), (180, 180)), image((0.1, 0.1, 0.1, 0.7))])
-    needle = s.obj("KMH_Needle", dial, layer=ui, rotation=[0, 0, 90],
-                   components=[rect(size=(8, 80), pivot=(0.5, 0)), image((0.9, 0.2, 0.1, 1))])
+    # The dial carries the scale: the needle turns one degree clockwise per
+    # unit, so the marks sit a degree apart per unit, 0 to the upper left and
+    # DIAL_TOP to the upper right (the rickshaw tops out near 55 km/h).
+    dial = s.obj("Speedometer", hud, layer=ui, components=[
+        rect((1, 0), (-120, 140), (200, 150)),
+        comp("Image", color=[0.1, 0.1, 0.1, 0.75], sprite={"asset": "ui/hud/dial.png"}, raycastTarget=False)])
+    hub = s.obj("NeedleHub", dial, layer=ui, rotation=[0, 0, DIAL_TOP / 2],
+                components=[rect((0.5, 0), (0, DIAL_HUB), (0, 0))])
+    needle = s.obj("KMH_Needle", hub, layer=ui,
+                   components=[rect(size=(6, DIAL_NEEDLE), pivot=(0.5, 0)),
+                               comp("Image", color=[0.95, 0.2, 0.1, 1], raycastTarget=False)])
+    for v in range(0, DIAL_TOP + 1, 10):
+        major = v % 20 == 0
+        length = 12 if major else 7
+        # The pivot lies below the mark, at the hub: the mark turns about the needle's axis.
+        s.obj("Mark%d" % v, dial, layer=ui, rotation=[0, 0, DIAL_TOP / 2 - v], components=[
+            rect((0.5, 0), (0, DIAL_HUB), (3 if major else 2, length), pivot=(0.5, -(DIAL_MARK - length) / length)),
+            comp("Image", color=[1, 1, 1, 0.9 if major else 0.6], raycastTarget=False)])
+        if major:
+            a = math.radians(DIAL_TOP / 2 - v)
+            label("Label%d" % v, dial, str(v), anchor=(0.5, 0),
+                  pos=(round(-math.sin(a) * DIAL_LABEL, 1), round(DIAL_HUB + math.cos(a) * DIAL_LABEL, 1)),
+                  size=(34, 20), fsize=15, color=WHITE)
+    unit_text = label("Unit", dial, "km/h", anchor=(0.5, 0), pos=(0, 16), size=(70, 20), fsize=14,
+                      color=(1, 1, 1, 0.8))
 
     hint = s.obj("Hintpanel", hud, active=False, layer=ui,
-                 components=[rect((0.5, 1), (0, -150), (700, 60)), image((0.1, 0.1, 0.1, 0.75))])
-    hint_text = label("Hinttext", hud, "", anchor=(0.5, 1), pos=(0, -150), size=(680, 56), fsize=26, color=WHITE)
-    hint_btn = button("HintButton", hud, "?", [], anchor=(0, 1), pos=(50, -150), size=(56, 56))
+                 components=[rect((0.5, 1), (0, -138), (660, 64)), image((0.1, 0.1, 0.1, 0.75))])
+    hint_text = label("Hinttext", hud, "", anchor=(0.5, 1), pos=(0, -138), size=(640, 60), fsize=24, color=WHITE)
+    hint_btn = button("HintButton", hud, "?", [], anchor=(0, 1), pos=(48, -150), size=(56, 56))
 
     # Controls block: the real buttons and the tutorial set share the group the HUD fades.
     controls = s.obj("Controls", hud, layer=ui, components=[rect(stretch=((0, 0), (1, 0.3))), comp("CanvasGroup")])
@@ -554,42 +598,64 @@ def make_gameplay():
     right_d = button("Right", dummy, ">", [], anchor=(0, 0), pos=(250, 90), size=(110, 110), icon="steer_right")
     ri_d = button("RightIndicator", dummy, "=>", [], anchor=(0, 0), pos=(250, 180), size=(100, 50), active=False)
     horn_d = button("Horn", dummy, "Horn", [], anchor=(0, 0), pos=(400, 90), size=(90, 90), active=False, icon="horn")
-    dummy_needle = s.obj("DummyNeedle", dummy, layer=ui, rotation=[0, 0, 90],
-                         components=[rect((1, 0), (-120, 150), (8, 80), pivot=(0.5, 0)), image((0.9, 0.2, 0.1, 1))])
+    # The tutorial set's own needle, on the same dial (its hub turned as the real one's).
+    dummy_hub = s.obj("DummyNeedleHub", dummy, layer=ui, rotation=[0, 0, DIAL_TOP / 2],
+                      components=[rect((1, 0), (-120, 65 + DIAL_HUB), (0, 0))])
+    dummy_needle = s.obj("DummyNeedle", dummy_hub, layer=ui, components=[
+        rect(size=(6, DIAL_NEEDLE), pivot=(0.5, 0)), comp("Image", color=[0.95, 0.2, 0.1, 1], raycastTarget=False)])
+
+    # Walking: a stick of four arrows, shown while Kiran is on foot.
+    foot = s.obj("FootControls", hud, active=False, layer=ui, components=[rect(stretch=((0, 0), (1, 0.3)))])
+    for name, caption, axis, value, pos in (("Up", "^", "Vertical", 1, (180, 150)), ("Down", "v", "Vertical", -1, (180, 50)),
+                                            ("Left", "<", "Horizontal", -1, (90, 100)),
+                                            ("Right", ">", "Horizontal", 1, (270, 100))):
+        b = button(name, foot, caption, [], anchor=(0, 0), pos=pos, size=(80, 80))
+        s.comp(b, "TouchButton", axis=axis, axisValue=value)
+    label("Caption", foot, "Walk", anchor=(0, 0), pos=(180, 220), size=(200, 40), fsize=22, color=WHITE)
 
     markers = s.obj("HUDIndicators", hud, layer=ui, components=[rect(stretch=((0, 0), (1, 1))), comp("CanvasGroup")])
-    action = button("ActionButton", hud, "Action", [], anchor=(1, 0), pos=(-330, 260), size=(200, 64))
+    # Bottom middle, between the horn and the pedals, clear of the rickshaw's wheels.
+    action = button("ActionButton", hud, "Action", [], anchor=(0.5, 0), pos=(0, 290), size=(200, 64))
 
-    # Phone: the button, the screen with the offer and the ride app, and its two hints.
-    phone_btn = button("PhoneButton", hud, "Phone", [], anchor=(1, 0.5), pos=(-70, 60), size=(110, 110),
+    # Phone: the button, the screen with the offer and the ride app, and its
+    # two hints. The screen stays between the top band and the dial, so the
+    # pedals and the speedometer stay in view; it covers its own button.
+    phone_btn = button("PhoneButton", hud, "Phone", [], anchor=(1, 0.5), pos=(-75, 40), size=(110, 110),
                        active=False, icon="phone")
     phone = s.obj("Phone", hud, active=False, layer=ui,
-                  components=[rect((1, 0.5), (-220, 0), (360, 600)), image((0.12, 0.12, 0.16, 1))])
-    app = s.obj("AppMain", phone, layer=ui, components=[rect(stretch=((0.05, 0.05), (0.95, 0.95))), image(WHITE)])
+                  components=[rect((1, 0.5), (-150, 70), (260, 340)), image((0.12, 0.12, 0.16, 1))])
+    app = s.obj("AppMain", phone, layer=ui, components=[rect(stretch=((0.05, 0.04), (0.95, 0.96))), image(WHITE)])
     offer = s.obj("RidePopUp", app, layer=ui, components=[rect(stretch=((0, 0), (1, 1)))])
-    label("Offer", offer, "New ride request", anchor=(0.5, 1), pos=(0, -60), size=(300, 50), fsize=28)
+    label("Offer", offer, "New ride request", anchor=(0.5, 1), pos=(0, -50), size=(220, 70), fsize=24)
     mob_app = s.obj("MobApp", app, active=False, layer=ui, components=[rect(stretch=((0, 0), (1, 1)))])
-    label("Route", mob_app, "Ride accepted: open the map", anchor=(0.5, 1), pos=(0, -60), size=(300, 50), fsize=22)
+    label("Route", mob_app, "Ride accepted: open the map", anchor=(0.5, 1), pos=(0, -50), size=(220, 70),
+          fsize=22)
+    # Shown inside the phone's first opening: beside the screen, never on it.
     phone_hint = s.obj("PhoneHint", hud, active=False, layer=ui,
-                       components=[rect((0.5, 0.5), (-200, 0), (420, 160)), image((1, 1, 0.85, 0.95))])
-    label("Text", phone_hint, "Accept a ride, then press Map to start it", size=(400, 100), fsize=22)
+                       components=[rect((1, 0.5), (-480, 140), (360, 130)), image((1, 1, 0.85, 0.97))])
+    label("Text", phone_hint, "Accept a ride, then press Map to start it", anchor=(0.5, 1), pos=(0, -40),
+          size=(330, 64), fsize=22)
+    # Both point at the phone button, from left of where the open phone reaches;
+    # the label keeps clear of the OK button.
     first_hint = s.obj("PhoneFirstHint", hud, active=False, layer=ui,
-                       components=[rect((1, 0.5), (-250, 150), (300, 90)), image((1, 1, 0.85, 0.95))])
-    label("Text", first_hint, "Tap the phone to take rides", size=(280, 80), fsize=22)
+                       components=[rect((1, 0.5), (-500, 15), (400, 90)), image((1, 1, 0.85, 0.97))])
+    label("Text", first_hint, "Tap the phone to take rides", anchor=(0, 0.5), pos=(160, 0), size=(300, 80),
+          fsize=22)
     uber = s.obj("UberHint", hud, active=False, layer=ui,
-                 components=[rect((0.5, 0.5), (0, 120), (460, 90)), image((1, 1, 0.85, 0.95))])
-    label("Text", uber, "Ride requests arrive on your phone", size=(440, 80), fsize=22)
+                 components=[rect((1, 0.5), (-500, 15), (400, 90)), image((1, 1, 0.85, 0.97))])
+    label("Text", uber, "Ride requests arrive on your phone", anchor=(0, 0.5), pos=(160, 0), size=(300, 80),
+          fsize=22)
 
     client = s.obj("ClientPanel", hud, active=False, layer=ui,
-                   components=[rect((0, 0.5), (190, 60), (340, 220)), image(PANEL)])
+                   components=[rect((0, 1), (190, -310), (340, 220)), image(PANEL)])
     client_img = s.obj("ClientImg", client, layer=ui, components=[rect((0, 1), (60, -60), (90, 90)), image(WHITE)])
-    client_name = label("ClientName", client, "", anchor=(0, 1), pos=(220, -40), size=(200, 40), fsize=26)
+    client_name = label("ClientName", client, "", anchor=(0, 1), pos=(225, -40), size=(210, 40), fsize=26)
     client_detail = label("ClientDetail", client, "", anchor=(0.5, 0.5), pos=(0, -20), size=(320, 40), fsize=20)
     time_pen = label("TimePenality", client, "", anchor=(0.5, 0), pos=(0, 50), size=(320, 30), fsize=18)
     crash_pen = label("Crashpenality", client, "", anchor=(0.5, 0), pos=(0, 20), size=(320, 30), fsize=18)
 
     # Fuel offer at a pump, and the not-enough-coins panel.
-    fuel_panel = panel("FuelPanel", hud, "Fill the tank for 100 coins?", size=(560, 300))
+    fuel_panel = panel("FuelPanel", hud, "Fill the tank for 100 coins?", size=(600, 300))
     not_enough = panel("NotEnoughAmount", hud, "Not enough coins", size=(560, 300))
 
     # End panels, pause, skip alert, loading.
@@ -600,7 +666,7 @@ def make_gameplay():
     failed = panel("MissionFailedPanel", hud, "Mission Failed")
     failed_text = label("MissionFailedText", failed, "", pos=(0, 50), size=(500, 80), fsize=26,
                         color=(0.75, 0.1, 0.1, 1))
-    pause_panel = panel("PausePanel", hud, "Paused", size=(460, 380))
+    pause_panel = panel("PausePanel", hud, "Paused", size=(460, 400))
     skip_bg = s.obj("SkipAlertBG", hud, active=False, layer=ui, components=[rect(stretch=((0, 0), (1, 1))), image(DIM)])
     skip_box = s.obj("SkipAlert", skip_bg, layer=ui, components=[rect(size=(520, 300)), image(PANEL)])
     label("Question", skip_box, "Watch a video to skip this level?", pos=(0, 60), size=(480, 60), fsize=26)
@@ -608,7 +674,8 @@ def make_gameplay():
                     components=[rect(stretch=((0, 0), (1, 1))), image((0.98, 0.78, 0.18, 1))])
     label("Text", loading, "Loading...", size=(400, 60), fsize=40)
 
-    jingles = s.obj("Jingles", hud, components=[comp("AudioSource", playOnAwake=False)])
+    # The end-of-level jingles are the music the player turns up or down.
+    jingles = s.obj("Jingles", hud, components=[comp("AudioSource", playOnAwake=False, mixerGroup="Music")])
     warning = s.obj("LowFuelSound", hud, components=[comp("AudioSource", playOnAwake=False)])
 
     # ---------------------------------------------------------------- the HUD's behaviours
@@ -650,7 +717,7 @@ def make_gameplay():
     button("Cancel", mob_app, "Cancel", [s.call(hud, "cancelRide", component="mobileManager")], anchor=(0.5, 0),
            pos=(0, 80), color=(0.85, 0.85, 0.85, 1))
     button("Ok", phone_hint, "OK", [s.call(hud, "TutorialPref", component="mobileManager"),
-                                    s.call(phone_hint, "SetActive", False)], anchor=(0.5, 0), pos=(0, 30),
+                                    s.call(phone_hint, "SetActive", False)], anchor=(0.5, 0), pos=(0, 28),
            size=(120, 44))
     button("Ok", first_hint, "OK", [s.call(first_hint, "SetActive", False)], anchor=(1, 0.5), pos=(-40, 0),
            size=(60, 40))
@@ -670,119 +737,54 @@ def make_gameplay():
     button("Close", not_enough, "Close", [s.call(not_enough, "SetActive", False)], pos=(110, -60),
            color=(0.85, 0.85, 0.85, 1))
 
-    button("Next", complete, "Next", [s.call(hud, "Next", component=UI_)], anchor=(0.5, 0), pos=(170, 60))
-    button("Restart", complete, "Restart", [s.call(hud, "Restart", component=UI_)], anchor=(0.5, 0), pos=(0, 60))
-    button("Home", complete, "Home", [s.call(hud, "Home", component=UI_)], anchor=(0.5, 0), pos=(-170, 60))
-    button("WatchVideo", complete, "Video x2", [s.call(hud, "WatchVideo", 100, UI_)], anchor=(0.5, 0),
-           pos=(-90, 130), size=(160, 50))
-    button("RateUs", complete, "Rate us", [s.call(hud, "Rateus", component=UI_)], anchor=(0.5, 0), pos=(90, 130),
+    # Box-centred: 380 high, so the bottom rows sit 130 and 60 above its lower edge.
+    button("Next", complete, "Next", [s.call(hud, "Next", component=UI_)], pos=(190, -130))
+    button("Restart", complete, "Restart", [s.call(hud, "Restart", component=UI_)], pos=(0, -130))
+    button("Home", complete, "Home", [s.call(hud, "Home", component=UI_)], pos=(-190, -130))
+    button("WatchVideo", complete, "Video x2", [s.call(hud, "WatchVideo", 100, UI_)], pos=(-90, -60),
            size=(160, 50))
-    button("Restart", failed, "Restart", [s.call(hud, "Restart", component=UI_)], anchor=(0.5, 0), pos=(100, 60))
-    button("Home", failed, "Home", [s.call(hud, "Home", component=UI_)], anchor=(0.5, 0), pos=(-100, 60))
-    button("Resume", pause_panel, "Resume", [s.call(hud, "Resume", component=UI_)], pos=(0, 40))
-    button("Restart", pause_panel, "Restart", [s.call(hud, "Restart", component=UI_)], pos=(0, -30))
-    button("Home", pause_panel, "Home", [s.call(hud, "Home", component=UI_)], pos=(0, -100))
+    button("RateUs", complete, "Rate us", [s.call(hud, "Rateus", component=UI_)], pos=(90, -60), size=(160, 50))
+    button("Restart", failed, "Restart", [s.call(hud, "Restart", component=UI_)], pos=(100, -130))
+    button("Home", failed, "Home", [s.call(hud, "Home", component=UI_)], pos=(-100, -130))
+    button("Resume", pause_panel, "Resume", [s.call(hud, "Resume", component=UI_)], pos=(0, 80))
+    button("Restart", pause_panel, "Restart", [s.call(hud, "Restart", component=UI_)], pos=(0, 10))
+    button("Home", pause_panel, "Home", [s.call(hud, "Home", component=UI_)], pos=(0, -60))
+    button("Settings", pause_panel, "Settings", [s.call(hud, "Open", component="SettingsMenu")], pos=(0, -130),
+           color=(0.85, 0.85, 0.85, 1))
+    s.comp(hud, "SettingsMenu")
+    # The player's speed unit reaches the vehicle kit and the dial's label.
+    s.comp(dial, "SpeedUnitSetting", vehicle=s.ref("Rikshaw"), unitText=s.ref(unit_text))
     # Close the alert first: skipping freezes the game again through the complete panel.
     button("Yes", skip_box, "Skip", [s.call(hud, "OpenSkipAlertPanel", False, UI_), s.call(hud, "skip", component=UI_)],
            pos=(-110, -70))
     button("No", skip_box, "No", [s.call(hud, "OpenSkipAlertPanel", False, UI_)], pos=(110, -70),
            color=(0.85, 0.85, 0.85, 1))
 
-    # ---------------------------------------------------------------- the test level
-    levels = s.obj("Levels")
-    lvl = s.obj("Level1", levels)
-    start = s.obj("StartPoint", lvl, position=[0, 0.3, 0])
-    th = s.obj("Tutorial", lvl, components=[comp("TutorialHandler")])
-    trig = s.obj("TutorialTriggers", lvl, active=False)
-    steps = [("Reverse", 20), ("Brake", 35), ("left", 50), ("Right", 65), ("horn", 80)]
-
-    def volume(name, parent, pos, size=(8, 4, 4), enter=(), exit_=(), active=True, extra=()):
-        return s.obj(name, parent, active=active, layer="Trigger", position=pos, components=[
-            comp("BoxCollider", isTrigger=True, size=list(size)),
-            comp("TriggerEvents", OnTriggerEnterEvent=list(enter), OnTriggerExitEvent=list(exit_))] + list(extra))
-
-    for i, (step, z) in enumerate(steps):
-        p = trig + "/Step" + str(i + 1)
-        volume("Step" + str(i + 1), trig, [0, 1, z],
-               enter=[s.call(th, step, component="TutorialHandler"), s.call(p, "SetActive", False)])
-    end = trig + "/End"
-    volume("End", trig, [0, 1, 95],
-           enter=[s.call(th, "TutorialPref", component="TutorialHandler"),
-                  s.call(hud, "AfterTutorialtriggerOncontrols", component="DummyControls"),
-                  s.call(hud, "Hinttext", "Wait for a ride request on your phone", UI_),
-                  s.call(phone_btn, "SetActive", True),
-                  s.call(end, "SetActive", False)])
-    s.set_fields(th, "TutorialHandler", TutorialTriggers=s.ref(trig), fuelslider=s.ref(fuel),
-                 st_ubertutorial=s.ref(uber))
-
-    story = Story(s, lvl, hud, client, phone_btn)
-    rides = s.obj("Rides", lvl, components=[comp("RideTask")])
-    ride1 = s.obj("Ride1", rides, active=False, components=[
-        comp("RideData", Detailstring="To the market, please", Namestring="Asha",
-             timepenalitystring="No time limit", CrashpenaltyString="-10 coins per crash",
-             ClientImgsprite={"asset": "ui/portrait_asha.png"}),
-        comp("EventTriggers")])
-    drop1_path = ride1 + "/Dropoff"
-    # Asha talks first; her last line starts the pick-up.
-    pick1 = volume("Pickup", ride1, ASHA_PICKUP["at"], size=(6, 4, 8),
-                   extra=[comp("Indexset", index=0), comp("PathTarget")],
-                   enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
-                          s.call("Instancemanager", "CrashDetectionTrue", False, "Instancemanager"),
-                          s.call(ride1 + "/Pickup", "TriggerDialogue", component="DialogueTrigger")])
-    story.stage(pick1, ASHA_PICKUP)
-    story.asha_dialogue(pick1, then=story.pickup_calls(pick1) + [
-        s.call(drop1_path, "SetActive", True),
-        s.call(pick1, "SetActive", False)])
-    drop1 = volume("Dropoff", ride1, ASHA_DROPOFF["at"], active=False, size=(8, 4, 6),
-                   extra=[comp("Indexset", index=0), comp("PathTarget")],
-                   enter=[s.call(drop1_path, "AssignEvents", component="ButtonEventsAssign")])
-    story.stage(drop1, ASHA_DROPOFF)
-    # The action button lets Asha out; the next ride is offered once she has gone.
-    s.comp(drop1, "ButtonEventsAssign", OnButtonClick=story.dropoff_calls(drop1) + [
-        s.call("MobileController", "addRating", component="MobileController"),
-        s.call(client, "SetActive", False),
-        s.call(ride1, "TriggerEvent", DROPOFF_SECONDS + 0.2, "DelayTriggerEvent"),
-        s.call(drop1, "SetActive", False)])
-    s.comp(ride1, "DelayTriggerEvent", Events=[
-        s.call(hud, "Hinttext", "Asha paid. Check your phone for the next ride", UI_),
-        s.call(phone_btn, "SetActive", True)])
-    s.set_fields(ride1, "EventTriggers", OnEnableEvent=[
-        s.call(client, "SetActive", True), s.call(hud, "Hinttext", "Pick up Asha at the bus stop", UI_),
-        s.call("Instancemanager", "PassngerLvl1_1", True, "Instancemanager")])
-
-    ride2 = s.obj("Ride2", rides, active=False, components=[
-        comp("RideData", Detailstring="Airport, and fast!", Namestring="Ravi",
-             timepenalitystring="70 seconds", CrashpenaltyString="-10 coins per crash",
-             ClientImgsprite={"asset": "ui/portrait_ravi.png"}),
-        comp("EventTriggers")])
-    drop2_path = ride2 + "/Dropoff"
-    pick2 = volume("Pickup", ride2, RAVI_PICKUP["at"], extra=[comp("Indexset", index=1), comp("PathTarget")],
-                   enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager")] +
-                   story.pickup_calls(ride2 + "/Pickup") + [
-                       s.call("Timer", "TimeStart", 70.0, "Timer"),
-                       s.call(hud, "Hinttext", "Get Ravi to the airport in a minute", UI_),
-                       s.call(drop2_path, "SetActive", True),
-                       s.call(ride2 + "/Pickup", "SetActive", False)])
-    story.stage(pick2, RAVI_PICKUP)
-    drop2 = volume("Dropoff", ride2, RAVI_DROPOFF["at"], active=False, extra=[comp("Indexset", index=1),
-                                                                              comp("PathTarget")],
-                   enter=[s.call("Timer", "Timestop", component="Timer"),
-                          s.call(client, "SetActive", False),
-                          s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager")] +
-                   story.dropoff_calls(drop2_path) + [
-                       s.call(lvl, "ActivityComplete", DROPOFF_SECONDS + 0.5, "Activity"),
-                       s.call(drop2_path, "SetActive", False)])
-    story.stage(drop2, RAVI_DROPOFF)
-    s.set_fields(ride2, "EventTriggers", OnEnableEvent=[
-        s.call(client, "SetActive", True), s.call(hud, "Hinttext", "Pick up Ravi at the crossroads", UI_),
-        s.call("Instancemanager", "PassengerLvl1_2", True, "Instancemanager")])
-    s.set_fields(rides, "RideTask", task=[s.ref(ride1), s.ref(ride2)], ClientDetailpanel=s.ref(client),
-                 ClientDetailTxt=s.ref(client_detail), ClientName=s.ref(client_name), ClientImg=s.ref(client_img),
-                 TimePenality=s.ref(time_pen), Crashpenality=s.ref(crash_pen))
-    story.passengers()
+    # ---------------------------------------------------------------- the story and the levels
+    story = Story(s, hud, levels.CAST)
+    entries = levels.build(s, story, {
+        "hud": hud, "client": client, "client_detail": client_detail, "client_name": client_name,
+        "client_img": client_img, "time_pen": time_pen, "crash_pen": crash_pen, "phone_btn": phone_btn,
+        "fuel": fuel, "coins": coins, "uber": uber})
     story.cutscenes()
 
-    pump = s.obj("FuelPump", lvl, position=PUMP)
+    # Kiran gets out: the rig walks, the rickshaw waits parked where it stopped.
+    parked = s.obj("ParkedRikshaw", "Story", active=False, components=[comp("Align")])
+    s.obj("Body", parked, components=[look.body_renderer()])
+    for name, position in look.wheel_positions().items():
+        s.obj(name, parked, position=position, components=[look.wheel_renderer(name)])
+    s.comp(parked, "Set_Materials", Rikshaw=s.ref(parked + "/Body"),
+           change_mat=[look.material_asset(m) for m in ("rickshaw_default", "rickshaw_paint_1", "rickshaw_paint_2",
+                                                        "rickshaw_paint_3")],
+           Driver=[s.ref("Player/Walker/Female"), s.ref("Player/Walker/Male")])
+    s.obj("PlayerSelect", components=[comp("PlayerSelect", player=[
+        {"player": s.ref("Player/Walker"), "controls": s.ref(foot)},
+        {"player": s.ref("Rikshaw"), "controls": s.ref(controls)}],
+        PlayerManager=s.ref("Player"), CharacterCamera=s.ref("OrbitCamera"), CarCamera=s.ref("RCCCamera"))])
+    s.obj("DriverOut", "Rikshaw", position=[-1.1, -0.15, 0.2])
+
+    # The pump serves every level.
+    pump = s.obj("FuelPump", "Story", position=PUMP)
     # The dispenser, its hose post and the station's canopy on two pillars.
     s.obj("Dispenser", pump, position=[0, 0.9, 0], scale=[0.9, 1.8, 0.6],
           components=[comp("MeshRenderer", mesh="Box", material=material((0.8, 0.1, 0.1, 1)))])
@@ -793,11 +795,14 @@ def make_gameplay():
     for i, x in enumerate((-3.5, 3.5)):
         s.obj("Pillar%d" % (i + 1), pump, position=[x, 2.05, -1.5], scale=[0.3, 4.1, 0.3],
               components=[comp("MeshRenderer", mesh="Box", material=material((0.9, 0.75, 0.2, 1)))])
-    pump_trigger = volume("PumpTrigger", pump, [0, 1, -4], size=(6, 4, 4), extra=[comp("IndexSetfuelPump")],
-                          enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
-                                 s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
-                          exit_=[s.call(hud, "Mobileuitrue", component="mobileManager"),
-                                 s.call(fuel_panel, "SetActive", False)])
+    pump_trigger = s.obj("PumpTrigger", pump, layer="Trigger", position=[0, 1, -4], components=[
+        comp("BoxCollider", isTrigger=True, size=[6, 4, 4]),
+        comp("TriggerEvents", OnTriggerEnterEvent=[
+            s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
+            s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
+            OnTriggerExitEvent=[s.call(hud, "Mobileuitrue", component="mobileManager"),
+                                s.call(fuel_panel, "SetActive", False)]),
+        comp("IndexSetfuelPump")])
     # He faces the forecourt, where rickshaws pull in.
     pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, -140, ATTENDANT_MODEL, components=[
         comp("HumanoidBehavior", CharacterName="Attendant", DefaultAction=s.ref(pump + "/PumpBoy/Actions/Idle"))])
@@ -808,21 +813,13 @@ def make_gameplay():
                                            s.call(hud, "CheckOnpump", False, "mobileManager"),
                                            s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")])
     cutscene = story.refuel(pump, fm)
-    # Off the road between it and the first block, where no route passes.
-    s.obj("ParkedCar", lvl, tag="Car", layer="Traffic", position=[-8, 0.8, 20], components=[
-        comp("BoxCollider", size=[1.8, 1.6, 4]),
-        comp("MeshRenderer", mesh="Box", material=material((0.2, 0.4, 0.9, 1)))])
 
     s.comp(hud, "FuelManager", NotEnoughAmount=s.ref(not_enough), Fuelfillingpanel=s.ref(fuel_panel),
            Fuelslider=s.ref(fuel), Lowfueltext=s.ref(low), Audio=s.ref(warning),
            lowfuelsound={"asset": "sounds/low_fuel.wav"}, FuelFillTimeline=s.ref(cutscene), coins=s.ref(coins),
            Coinstext=s.ref(coins_text), FuelTriggers=[s.ref(pump_trigger)], Pumpboy=[s.ref(pump_boy)])
 
-    s.comp(lvl, "Activity", PlayerInitPosition=s.ref(start), Cash=100, OnInitDelayTimer=1.0,
-           Rides=s.ref(rides), OnInit=[s.call(th, "OnDummyControls", component="TutorialHandler")])
-    # One test level stands in for all five until the story levels exist.
-    s.set_fields("ActivityManager", "ActivityManager",
-                 Activity=[{"LevelIndex": i, "m_Activity": s.ref(lvl)} for i in range(5)])
+    s.set_fields("ActivityManager", "ActivityManager", Activity=entries)
     return s
 
 
@@ -1008,6 +1005,7 @@ def generate(root=None):
         write_json(root, "assets/timelines/" + name, doc)
     write_json(root, "assets/characters/person.animator.json", PERSON_ANIMATOR)
     write_json(root, "assets/characters/rider.animator.json", RIDER_ANIMATOR)
+    write_json(root, "assets/characters/kiran_walk.animator.json", WALKER_ANIMATOR)
     make_city().write(root, "assets/scenes/City.json")
 
 

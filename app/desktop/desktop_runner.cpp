@@ -21,6 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/device/device.h"
+#include "platform/settings/settings_store.h"
 #include "platform/text/format.h"
 
 namespace desktop {
@@ -148,7 +149,14 @@ int Run(const Options& o) {
 
     Frontend f(e);
     std::string error;
-    if (!f.Open(FrontendConfig{}, &error)) {
+    // The window the player chose; a screenshot keeps that size but is never full screen.
+    const engine::Settings& chosen = e.settings().values();
+    FrontendConfig window;
+    window.width = chosen.windowWidth;
+    window.height = chosen.windowHeight;
+    window.fullscreen = chosen.fullscreen && o.screenshot.empty();
+    window.followDisplaySettings = o.screenshot.empty();
+    if (!f.Open(window, &error)) {
       if (!o.screenshot.empty()) {
         std::cerr << "No window for the screenshot (" << error << ")\n";
         return 1;

@@ -56,7 +56,11 @@ int Run(const Options& o) {
   std::unique_ptr<Scenario> scenario;
   if (!Prepare(o, e, scenario)) return 2;
   if (scenario) return scenario->Run(e, capture, std::cout);
-  if (o.autoplay) return Autoplay(e, o.dt, std::cout).Run();
+  if (o.autoplay) {
+    AutoplaySettings settings;
+    settings.failOnPurpose = o.autoplayFail;
+    return Autoplay(e, o.dt, std::cout, settings).Run();
+  }
 
   int64_t frames = -1;
   if (o.frames) frames = *o.frames;

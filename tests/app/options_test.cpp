@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"SecondsAtTinyDt", {"--dt", "1e-300", "--seconds", "10"}},
                       BadLine{"SecondsNan", {"--seconds", "nan"}}, BadLine{"EmptyScreenshot", {"--screenshot", ""}},
                       BadLine{"EmptyDataDir", {"--data-dir", ""}}, BadLine{"EmptyScript", {"--script", ""}},
-                      BadLine{"EmptyScene", {"--scene", ""}}),
+                      BadLine{"EmptyScene", {"--scene", ""}},
+                      BadLine{"UnknownWayToFail", {"--autoplay-fail", "boredom"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, GoodValues_AreTakenExactly) {
@@ -60,6 +61,11 @@ TEST(CommandLine, GoodValues_AreTakenExactly) {
   EXPECT_EQ(o.script, "s.scn");
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.screenshot, "x.png");
+
+  Options f;
+  ASSERT_TRUE(Parse({"--headless", "--autoplay-fail", "time"}, f));
+  EXPECT_TRUE(f.autoplay) << "failing on purpose is still the coded player";
+  EXPECT_EQ(f.autoplayFail, "time");
 }
 
 TEST(CommandLine, HelpOrVersion_EndsTheParseAtOnce) {
