@@ -44,7 +44,7 @@ CARD_FIELDS = ("Detailstring", "Namestring", "timepenalitystring", "Crashpenalty
 
 
 def shown(text):
-    """Whether a text is one to translate: it has a letter and is not only a number or a unit."""
+    """Whether a text is one to translate: it has a letter and is not only a number, a unit or an arrow ("v")."""
     return isinstance(text, str) and re.search(r"[A-Za-z]", text) and text not in ("km/h", "mph", "X", "v")
 
 
