@@ -235,6 +235,9 @@ void Autoplay::Frame() {
     found_.clear();
     lanes_.clear();
     lanesRead_ = false;
+    traffic_.clear();
+    trafficLookAt_ = 0;
+    carsFrame_ = -1;
     toPump_ = false;
     inCutscene_ = inConversation_ = inShot_ = onFoot_ = false;
     if (s->name() == "Gameplay") StartLevel();
@@ -468,7 +471,7 @@ void Autoplay::ReportCrashes() {
   // What was hit, as a driver would see it: the nearest car.
   engine::TrafficCar* hit = nullptr;
   float best = 8;
-  for (engine::TrafficCar* c : engine::FindObjectsOfType<engine::TrafficCar>())
+  for (engine::TrafficCar* c : Cars())
     if (float d = engine::Distance(c->transform().position(), p); d < best) best = d, hit = c;
   if (hit) {
     Vec3 q = hit->transform().position();
@@ -603,6 +606,24 @@ void Autoplay::Walk() {
 
 // ---------------------------------------------------------------- driving
 
+const std::vector<engine::TrafficCar*>& Autoplay::Cars() {
+  if (carsFrame_ == e_.frameCount()) return cars_;
+  carsFrame_ = e_.frameCount();
+  cars_.clear();
+  bool known = !traffic_.empty();
+  for (const auto& t : traffic_) known = known && t;
+  if (!known && e_.time() >= trafficLookAt_) {
+    traffic_.clear();
+    for (engine::TrafficSystem* t : engine::FindObjectsOfType<engine::TrafficSystem>()) traffic_.push_back(t);
+    trafficLookAt_ = e_.time() + 1;
+  }
+  for (const auto& t : traffic_)
+    if (engine::TrafficSystem* system = t.Get())
+      for (const auto& ref : system->pool())
+        if (engine::TrafficCar* c = ref.Get(); c && c->gameObject().activeInHierarchy()) cars_.push_back(c);
+  return cars_;
+}
+
 Vec3 Autoplay::KeepLeft(Vec3 at, Vec3 dir) {
   if (!lanesRead_) {
     lanesRead_ = true;
@@ -733,7 +754,7 @@ void Autoplay::Drive() {
     if (!ahead.car && !ramming_) {
       Vec3 fwd = Flat(t.forward()).Normalized();
       Vec3 bumper = t.position() + fwd * 1.2f;
-      for (engine::TrafficCar* c : engine::FindObjectsOfType<engine::TrafficCar>()) {
+      for (engine::TrafficCar* c : Cars()) {
         Vec3 rel = Flat(c->transform().position() - bumper);
         if (engine::Dot(rel, fwd) > -0.5f && rel.Magnitude() < 3.5f + c->length * 0.5f) {
           ahead.car = true;
@@ -760,7 +781,7 @@ void Autoplay::Drive() {
   if (throttle > 0 && speed < 3 && route.size() >= 2 && !ramming_ &&
       std::fabs(SignedYaw(t.forward(), Along(route, 8) - t.position())) > 100 && turnWait_ < 8) {
     bool near = false;
-    for (engine::TrafficCar* c : engine::FindObjectsOfType<engine::TrafficCar>())
+    for (engine::TrafficCar* c : Cars())
       if (engine::Distance(Flat(c->transform().position()), Flat(t.position())) < 20) near = true;
     if (near) {
       turnWait_ += dt_;

@@ -27,7 +27,9 @@ namespace engine {
 class Engine;
 class GameObject;
 class Scene;
+class TrafficCar;
 class TrafficLane;
+class TrafficSystem;
 class VehicleController;
 }  // namespace engine
 
@@ -100,6 +102,9 @@ class Autoplay {
   engine::GameObject* Find(std::string_view path);
   engine::GameObject* NearestPump(engine::Vec3 from);
   engine::GameObject* ParkedCar();  // the level's parked car, when it has one
+  // The traffic cars in play, from the traffic systems' pools once a frame: a
+  // search of the City's objects for them was most of a run's time.
+  const std::vector<engine::TrafficCar*>& Cars();
   std::vector<engine::Vec3> Ribbon();
   // The lane of the road a driver keeps to near `at`, heading `dir`: the
   // point on it nearest `at`, or `at` itself on a street without lanes.
@@ -145,6 +150,10 @@ class Autoplay {
   engine::Ref<engine::GameObject> pump_;
   std::vector<engine::Ref<engine::TrafficLane>> lanes_;
   bool lanesRead_ = false;
+  std::vector<engine::Ref<engine::TrafficSystem>> traffic_;
+  double trafficLookAt_ = 0;  // when to look for traffic systems again, while none is known
+  std::vector<engine::TrafficCar*> cars_;
+  int64_t carsFrame_ = -1;
 
   // Watching.
   bool inCutscene_ = false;
