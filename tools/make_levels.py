@@ -89,8 +89,8 @@ def ride(k, key, name, model, frm, to, offer, lines, reply=None, pace=None, shot
 
 LEVELS = [
     dict(index=0, name="Level1", traffic=0.7, day="Monday", cash=150, start=((0, 0.3, 0), 0), tutorial=True,
-         # A neighbour's car, off the road by the first block, where no route passes.
-         parked=[(-8, 0.8, 20)],
+         # A neighbour's car up on the pavement by the first block, where no route passes.
+         parked=[(-5.2, 0.95, 22)],
          intro="Monday: your first day alone in Bapu's auto",
          rides=[
              ride(0, "Kamla", "Kamla Dadi", "passenger_grandmother", "BusStand", "Market",
