@@ -149,7 +149,7 @@ LEVELS = [
          intro="Thursday: rush hour on the main roads",
          rides=[
              ride(6, "Harjeet", "Harjeet", "passenger_musician", "BusStand", "RailwayStation",
-                  "Drums for the wedding band",
+                  "Drums for the band",
                   [("Sat Sri Akal! Eight hours on that bus, and not one scratch on my guitar.", "Wave"),
                    ("The station, please. The parcel office has our dhol drums for the wedding band.", "Talk")],
                   action=True, paid="Harjeet has his drums. The band is complete. Check your phone"),
@@ -179,7 +179,7 @@ LEVELS = [
                                    ("Thank you, Kiran. Pooja wants Bapu's auto tonight. Will you drive her?",
                                     "Talk")])),
              ride(10, "Pooja", "Pooja", "passenger_bride", "Colony", "Temple",
-                  "The bride, to the temple",
+                  "The bride, on her wedding day",
                   [("So you are Bapu's Kiran. My mother went to her wedding in this auto.", "Talk"),
                    ("Everyone wanted a car with flowers. I wanted this.", "Talk"),
                    ("To the temple, please. And there is a plate for you at the feast.", "Wave")],
