@@ -8,7 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
-#include "platform/input/virtual_input.h"
+#include "platform/input/player_input.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/persist/prefs_store.h"
 #include "platform/physics/collider.h"
@@ -116,8 +116,7 @@ Autoplay::Autoplay(engine::Engine& e, double dt, std::ostream& out, AutoplaySett
 int Autoplay::Run() {
   while (!over()) {
     Frame();
-    e_.ProcessDeferred();
-    e_.Step(dt_);
+    engine::PlayerInput(e_).Frame(dt_);
   }
   return Finish();
 }
@@ -157,7 +156,7 @@ bool Autoplay::TryPress(std::string_view path) {
   out_ << "autoplay: " << when << " s: press " << path << std::endl;
   ++presses_;
   nextPressAt_ = e_.unscaledTime() + settings_.pressInterval;
-  engine::Engine::Safe([&] { b->Press(); });
+  engine::PlayerInput(e_).Click(*b);
   return true;
 }
 
@@ -171,8 +170,8 @@ void Autoplay::Frame() {
 }
 
 void Autoplay::Menus(const std::string& scene) {
-  e_.input().SetAxis("Vertical", 0);
-  e_.input().SetAxis("Horizontal", 0);
+  engine::PlayerInput(e_).SetAxis("Vertical", 0);
+  engine::PlayerInput(e_).SetAxis("Horizontal", 0);
   for (const MenuStep& m : kMenus)
     if (scene == m.scene) TryPress(m.button);
 }
@@ -180,8 +179,8 @@ void Autoplay::Menus(const std::string& scene) {
 void Autoplay::Gameplay() {
   engine::GameObject* complete = Find("HUD/MissionCompletePanel");
   if (complete && complete->activeInHierarchy()) {
-    e_.input().SetAxis("Vertical", 0);
-    e_.input().SetAxis("Horizontal", 0);
+    engine::PlayerInput(e_).SetAxis("Vertical", 0);
+    engine::PlayerInput(e_).SetAxis("Horizontal", 0);
     if (Pressable("HUD/MissionCompletePanel/Next") && e_.unscaledTime() >= nextPressAt_) {
       ++completed_;
       out_ << "autoplay: level " << completed_ << " completed, coins " << e_.prefs().GetInt("coins") << std::endl;
@@ -195,8 +194,8 @@ void Autoplay::Gameplay() {
   }
   engine::GameObject* failed = Find("HUD/MissionFailedPanel");
   if (failed && failed->activeInHierarchy()) {
-    e_.input().SetAxis("Vertical", 0);
-    e_.input().SetAxis("Horizontal", 0);
+    engine::PlayerInput(e_).SetAxis("Vertical", 0);
+    engine::PlayerInput(e_).SetAxis("Horizontal", 0);
     if (Pressable("HUD/MissionFailedPanel/Restart") && e_.unscaledTime() >= nextPressAt_) {
       ++failed_;
       std::string why = LongestText(failed);
@@ -272,7 +271,7 @@ bool Autoplay::Story() {
 }
 
 void Autoplay::Drive() {
-  engine::VirtualInput& in = e_.input();
+  engine::PlayerInput in(e_);
   engine::VehicleController* v = engine::VehicleController::ActivePlayer();
   if (!v || !v->canControl) {
     in.SetAxis("Vertical", 0);

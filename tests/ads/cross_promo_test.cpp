@@ -8,6 +8,7 @@
 #include "ads/cross_promo_controller.h"
 #include "ads/cross_promo_descriptor.h"
 #include "ads/utils.h"
+#include "platform/core/random.h"
 #include "platform/device/device.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -55,7 +56,7 @@ class CrossPromo : public AdsTest {
   void StartSlot(SlotSetup s, const std::string& settings = "") {
     if (s.url.empty()) s.url = server.Url("/apps.json");
     StartServices(R"({"online": true, "httpTimeoutSeconds": 1, "analyticsUrl": ")" + server.Url() + "\"" + settings + "}");
-    services().Seed(7);
+    engine::Random::Seed(7);
     services().http().observer = [this](const std::string& url) { sent.push_back(url); };
     LoadJson(SlotScene(s));
     ASSERT_TRUE(NetworkIdle());
@@ -195,7 +196,9 @@ TEST_F(CrossPromo, CachedStart_UsesTheFilesOfEarlierRunsWithoutDownloading) {
   EXPECT_EQ(AppIds(), (std::vector<std::string>{"com.k.bus", "com.k.taxi"})) << "icons are not checked here";
   for (int i = 0; i < 20; ++i) {
     slot().ShowAd();
-    if (Shown()) EXPECT_EQ(Get<Image>("Slot/Window/Icon")->sprite->name, DataFile("IconImagecom.k.bus.png"));
+    if (Shown()) {
+      EXPECT_EQ(Get<Image>("Slot/Window/Icon")->sprite->name, DataFile("IconImagecom.k.bus.png"));
+    }
   }
   std::vector<std::string> screens = Screens();
   EXPECT_EQ(static_cast<long>(screens.size()), std::count(screens.begin(), screens.end(), "bus"))

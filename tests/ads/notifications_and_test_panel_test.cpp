@@ -7,6 +7,7 @@
 #include "ads/app_lovin_ads_manager.h"
 #include "ads/do_ads_test.h"
 #include "ads/do_app_notifications.h"
+#include "platform/core/random.h"
 #include "platform/services/local_notifications.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -24,7 +25,7 @@ class Reminder : public ServicesTest {
  protected:
   void StartReminder(const std::string& texts) {
     StartServices();
-    services().Seed(3);
+    engine::Random::Seed(3);
     LoadJson(R"({"scene": "R", "objects": [
       {"id": 1, "name": "Reminder", "components": [{"type": "DOAppNotifications", "fields": {
         "messeges": {"new": "AppNotifications", "fields": {"Notifications": )" + texts + R"(}}}}]},

@@ -3,6 +3,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/device/device.h"
 #include "platform/net/http_client.h"
@@ -69,13 +70,14 @@ void Services::Init(Engine& e, const ServicesOptions& options) {
   else
     Log::Info(options.offline ? "Services: offline (--offline); every request fails at once"
                               : "Services: offline (services.json); every request fails at once");
+  if (options.clock) notes->clock = options.clock;
   notes->Start(e.config().dataDir);
 }
 
 size_t Services::RandomIndex(size_t n) {
   if (n == 0) return 0;
-  Services& s = Get();
-  return std::uniform_int_distribution<size_t>(0, n - 1)(s.random_);
+  Get();  // as an SDK's pick, it fails when the services never started
+  return Random::Index(n);
 }
 
 void Services::ShowToast(std::string text, float seconds) {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <random>
+#include <functional>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -30,6 +30,9 @@ class NativeDialog;
 
 struct ServicesOptions {
   bool offline = false;  // --offline: no request leaves the machine
+  // The notifications' wall clock in seconds; empty: the system's (a replay
+  // gives the recorded run's, so the same reminders fall due).
+  std::function<int64_t()> clock;
 };
 
 class Services : public EngineModule, public NetworkActivity {
@@ -56,10 +59,8 @@ class Services : public EngineModule, public NetworkActivity {
   void ShowToast(std::string text, float seconds = 5);
   const std::deque<Toast>& toasts() const { return toasts_; }
 
-  // A uniform index in [0, n) from the run's random source (seeded from the
-  // system unless Seed was called); 0 when n is 0.
+  // A uniform index in [0, n) from the game's generator (Random); 0 when n is 0.
   static size_t RandomIndex(size_t n);
-  void Seed(uint32_t seed) { random_.seed(seed); }
 
   void BeginFrame() override;
   void LateFrame() override;
@@ -78,7 +79,6 @@ class Services : public EngineModule, public NetworkActivity {
   Ref<NativeDialog> dialog_;
   Ref<LocalNotifications> notifications_;
   std::deque<Toast> toasts_;
-  std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace engine

@@ -30,7 +30,7 @@ std::string Float(float v) {
   std::string out;
   if (exp >= 15 || exp < -5) {
     out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    if (digits.size() > 1) out.append(".").append(digits, 1);
     char eb[16];
     std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
     out += eb;

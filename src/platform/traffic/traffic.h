@@ -20,7 +20,6 @@
 
 #include <memory>
 #include <queue>
-#include <random>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -181,7 +180,6 @@ class TrafficSystem final : public Behaviour {
   std::vector<Ref<TrafficLane>> lanes_;
   std::vector<Ref<TrafficLight>> lights_;
   bool started_ = false;
-  std::mt19937 rng_{12345};
 };
 
 }  // namespace engine
