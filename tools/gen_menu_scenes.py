@@ -132,9 +132,11 @@ def confetti(scene, position):
 
 # ---------------------------------------------------------------- splash and the services
 
-# Where the in-house windows find the publisher's other apps. services.json's
-# "crossPromoUrl" replaces it (a test server, a staging copy).
-CROSS_PROMO_URL = "https://kestavel.example/moreapps/apps.json"
+# Where the in-house windows find the publisher's other apps: services.json's
+# "crossPromoUrl" names the server. The build names none of its own, so a
+# game that is not told where to look asks nobody (an empty address fails at
+# once, without a lookup).
+CROSS_PROMO_URL = ""
 
 REMINDERS = [
     "Asha has a fare waiting at the station. Your rickshaw is ready!",
@@ -188,14 +190,15 @@ def promo_slot(s, name, kind, order):
     else:
         # A strip: at the top of the screen, or the wide one at the bottom.
         top = kind == "TopBanner"
-        width, height = (560, 64) if top else (760, 52)
+        # Narrow enough to stay clear of the driving controls in the bottom corners.
+        width, height = (560, 64) if top else (640, 52)
         anchor = [0.5, 1] if top else [0.5, 0]
         s.add(w, [rect(anchor, anchor, [0, -height / 2 if top else height / 2], [width, height]),
-                  image([1, 1, 1, 0.96], "menus/ui/panel.png")], layer="UI")
+                  image([1, 0.98, 0.93, 0.97])], layer="UI")
         s.add(w + "/Card", [rect([0, 0], [1, 1])], layer="UI")
         s.add(w + "/Card/Icon", [rect([0, 0.5], [0, 0.5], [height / 2 + 6, 0], [height - 10, height - 10]),
                                  image(WHITE)], layer="UI")
-        s.add(w + "/Card/Line", [rect([0.12, 0], [0.68, 1]), text("More games from Kestavel", 22, DARK, "MiddleLeft")],
+        s.add(w + "/Card/Line", [rect([0.13, 0], [0.68, 1]), text("More games from Kestavel", 22, DARK, "MiddleLeft")],
               layer="UI")
         button(s, w + "/Card/PlayButton", "Play", rect([0.7, 0.12], [0.88, 0.88]), [], GREEN, size=22)
         button(s, w + "/Card/CloseButton", "X", rect([0.9, 0.12], [0.98, 0.88]), close, GREY, size=20)

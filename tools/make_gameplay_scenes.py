@@ -55,11 +55,14 @@ DROPOFF_SECONDS = 7.0
 REFUEL_SECONDS = 4.5
 
 # Stages: where a rickshaw stops for a passenger, facing along its lane
-# (keep left); the kerb is on the rickshaw's left (-X in the stage).
-ASHA_PICKUP = {"at": [-3, 1, 40], "stage": [-3, 0, 40], "yaw": 0}           # the bus stop, main road
-ASHA_DROPOFF = {"at": [-40, 1, 77.5], "stage": [-40, 0, 77.5], "yaw": -90}  # the market, west
-RAVI_PICKUP = {"at": [-12, 1, 82.5], "stage": [-12, 0, 82.5], "yaw": 90}    # the crossroads
-RAVI_DROPOFF = {"at": [40, 1, 82.5], "stage": [40, 0, 82.5], "yaw": 90}     # the airport road
+# (keep left) and pulled over onto the road's edge, clear of the traffic lane
+# (lanes run 2.5 m off a road's centre, roads are 10 m wide); the kerb is on
+# the rickshaw's left (-X in the stage).
+# Each ride runs along one lane, so no stop lies across the oncoming traffic.
+ASHA_PICKUP = {"at": [-5.6, 1, 44], "stage": [-5.6, 0, 44], "yaw": 0}       # the bus stop, main road north
+ASHA_DROPOFF = {"at": [-5.6, 1, 112], "stage": [-5.6, 0, 112], "yaw": 0}    # the market, past the junction
+RAVI_PICKUP = {"at": [-12, 1, 74.4], "stage": [-12, 0, 74.4], "yaw": -90}   # the crossroads, heading west
+RAVI_DROPOFF = {"at": [-30, 1, 74.4], "stage": [-30, 0, 74.4], "yaw": -90}  # the airport road, west
 WAIT = [-2.3, 0, 0.6]  # where a passenger waits, in the stage
 PUMP = [25, 0, 20]
 PUMP_BOY_LOCAL = [2, 0, -2]
@@ -175,6 +178,7 @@ class Story:
                       components=look.person("driver_" + who, "rickshaw_driver", mat, "Outfit"))
             drivers.append(s.ref(d))
         self.drivers = drivers
+        s.obj("DriverEyes", "Rikshaw", position=[seat[0], seat[1] + 0.75, seat[2]])
         s.obj("Riders", "Rikshaw", position=look.node_position(look.RICKSHAW, "PassengerSeat"))
         self.riders = {}
         for name, model in (("Asha", ASHA_MODEL), ("Ravi", RAVI_MODEL)):
@@ -195,6 +199,7 @@ class Story:
         at = on_stage(cfg, WAIT)
         rider = self.riders[name]
         p = self.person(name, self.people, at, cfg["yaw"] + 90, model, active=False, components=[
+            comp("LookAtIK", weight=0.8, target=s.ref("Rikshaw/DriverEyes")),
             comp("HumanoidBehavior", CharacterName=character,
                  DefaultAction=s.ref(self.people + "/" + name + "/Actions/Idle")),
             comp("EventTriggers", OnEnableEvent=[s.call(rider, "SetActive", False)],
@@ -231,8 +236,8 @@ class Story:
     def asha_dialogue(self, volume, then):
         """Asha's few words at the bus stop, in close-up; her last line starts the pick-up."""
         s = self.s
-        cam_at = [2.2, 1.75, 2.9]
-        look_at = [WAIT[0], 1.2, WAIT[2]]
+        cam_at = [0.9, 1.7, 2.5]  # by the rickshaw's door, where she looks as she talks
+        look_at = [WAIT[0], 1.25, WAIT[2]]
         close = s.obj("CloseUp", volume + "/Stage", position=cam_at, rotation=aim(cam_at, look_at),
                       components=[comp("VirtualCamera", priority=0, fieldOfView=40)])
         acts = self.asha + "/Actions/"
@@ -249,7 +254,7 @@ class Story:
             "BlendModeEnd": {"style": "Cut"}})
 
     # ------------------------------------------------------------ cutscenes
-    def director(self, name, timeline, skippable, start=(), end=(), extra_refs=(), bindings=()):
+    def director(self, name, timeline, skippable, start=(), end=(), extra_refs=(), bindings=(), reactions=()):
         """A cutscene object: director, signal receiver (its end), cameras and the hooks around it."""
         s = self.s
         path = self.cut + "/" + name
@@ -258,12 +263,14 @@ class Story:
         refs = [{"name": n, "target": s.ref(path + "/Cameras/" + n)} for n in extra_refs]
         s.comp(path, "PlayableDirector", playableAsset={"asset": "timelines/%s" % timeline},
                references=refs, bindings=list(bindings))
-        s.comp(path, "SignalReceiver", reactions=[{"signal": "End", "calls": [s.call(path, "SetActive", False)]}])
+        s.comp(path, "SignalReceiver", reactions=[{"signal": "End", "calls": [s.call(path, "SetActive", False)]}] +
+               list(reactions))
         # No crash counts while the cutscene drives the rickshaw.
         crashes = "CrashDetectionTrue"
         s.comp(path, "TimelineEvents", SkipAble=skippable, Cameras=s.ref(path + "/Cameras"),
                OnTimelineStart=[s.call(self.cut + "/CutIn", "setCamera", component="MainCameraBlendController"),
-                                s.call("Instancemanager", crashes, False, "Instancemanager")] + list(start),
+                                s.call("Instancemanager", crashes, False, "Instancemanager"),
+                                s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager")] + list(start),
                OnTimelineEnd=[s.call(self.cut + "/BlendOut", "setCamera", component="MainCameraBlendController"),
                               s.call("Instancemanager", crashes, True, "Instancemanager")] + list(end))
         s.comp(path, "Align")
@@ -288,7 +295,7 @@ class Story:
         resume = s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")
 
         pick = self.director("Pickup", "pickup.timeline.json", True, end=[resume], extra_refs=("Wide", "Board"))
-        self.shot(pick, "Wide", [-7, 2.4, 5], look="Rikshaw")
+        self.shot(pick, "Wide", [-5.5, 2.6, 4.5], look="Rikshaw")
         self.shot(pick, "Board", [-4.4, 1.8, -3.4], look_point=[-1.2, 0.9, 0.1])
         s.obj("EventSender", pick, active=False, components=[
             comp("TimelineEventSender", Onstart=[
@@ -302,7 +309,7 @@ class Story:
             "duration": PICKUP_SECONDS,
             "tracks": [
                 {"name": "Player", "type": "Transform", "space": "Director",
-                 "keys": [key(0, [0, 0.3, -12], [0, 0, 0]), key(2.0, [0, 0.3, -1.2]), key(2.6, [0, 0.3, 0])]},
+                 "keys": [key(0, [0, 0.3, -10], [0, 0, 0]), key(2.0, [0, 0.3, -1.0]), key(2.6, [0, 0.3, 0])]},
                 {"name": "AI", "type": "Transform", "space": "Director",
                  "keys": [key(0, WAIT, [0, 90, 0]), key(3.0, WAIT, [0, 90, 0]),
                           key(4.3, [-1.15, 0, -0.35], [0, 150, 0]), key(5.0, [-0.45, 0.35, -0.55], [0, 90, 0])]},
@@ -362,23 +369,38 @@ class Story:
             comp("VirtualCamera", priority=0, fieldOfView=42)])
         s.comp(shot, "CameraFocus", FocusTimer=2, VirtualCameraFocus=s.ref(shot + "/Camera"),
                BlendModeStart={"style": "EaseInOut", "time": 1}, BlendModeEnd={"style": "EaseInOut", "time": 1},
-               On_VirtualCameraFocus_End=list(then))
+               On_VirtualCameraFocus_Start=[s.call(pump_boy + "/Actions/Wave", "SetAction", component="ActionTrigger")],
+               On_VirtualCameraFocus_End=[s.call(pump_boy + "/Actions/Idle", "SetAction", component="ActionTrigger")] +
+               list(then))
 
     def refuel(self, pump, fm):
         """The attendant walks round to the tank, fills it and goes back; the end fills the gauge."""
         s = self.s
-        path = self.director("Refuel", "refuel.timeline.json", False,
-                             start=[s.call("Instancemanager", "PlayerPosition", s.ref(pump + "/RefuelSpot"),
-                                           "Instancemanager")],
-                             end=[s.call(self.hud, "FueltankFull", component=fm),
-                                  s.call(self.hud, "pumpBoytrue", component=fm),
-                                  s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")],
-                             extra_refs=("PumpCam",),
-                             bindings=[{"stream": "Attendant", "target": s.ref(self.cut + "/Refuel/Attendant")}])
+        path = self.cut + "/Refuel"
+        attendant = path + "/Attendant"
+        fill = attendant + "/Actions/Fill"
+        self.director("Refuel", "refuel.timeline.json", False,
+                      start=[s.call("Instancemanager", "PlayerPosition", s.ref(pump + "/RefuelSpot"),
+                                    "Instancemanager")],
+                      end=[s.call(self.hud, "FueltankFull", component=fm),
+                           s.call(self.hud, "pumpBoytrue", component=fm),
+                           s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")],
+                      extra_refs=("PumpCam",),
+                      bindings=[{"stream": "Attendant", "target": s.ref(attendant)}],
+                      # The nozzle goes in and out: the attendant's hand reaches for the tank meanwhile.
+                      reactions=[{"signal": "Fill", "calls": [s.call(fill, "SetAction", component="ActionTrigger")]},
+                                 {"signal": "Done", "calls": [s.call(fill, "StopAction", component="ActionTrigger")]}])
         spot_local = [REFUEL_SPOT[i] - PUMP[i] for i in range(3)]
         s.obj("RefuelSpot", pump, position=spot_local)
+        s.obj("Tank", pump + "/RefuelSpot", position=[0.75, 0.75, -0.9])
         boy = [PUMP[i] + PUMP_BOY_LOCAL[i] for i in range(3)]
-        self.person("Attendant", path, boy, -90, ATTENDANT_MODEL, active=False)
+        self.person("Attendant", path, boy, -90, ATTENDANT_MODEL, active=False, components=[
+            comp("HumanoidBehavior", CharacterName="Attendant"), comp("FullBodyIK")])
+        s.obj("Actions", attendant)
+        s.obj("FillIK", attendant, components=[comp("StateIK", Body=s.ref(attendant),
+                                                    RightHand=s.ref(pump + "/RefuelSpot/Tank"))])
+        s.obj("Fill", attendant + "/Actions", components=[
+            comp("ActionTrigger", ActionToPerform="Idle", Behavior=s.ref(attendant), Ik=s.ref(attendant + "/FillIK"))])
         cam = [18.2, 2.7, 9.2]
         self.shot(path, "PumpCam", cam, look_point=[24.2, 0.8, 16.0], fov=45)
         s.comp(path, "TimelineController", playableDirector=s.ref(path))
@@ -395,7 +417,9 @@ class Story:
                  "keys": [key(0, boy, [0, -135, 0]), key(1.4, tank, [0, -135, 0]), key(1.6, tank, [0, -60, 0]),
                           key(3.0, tank), key(3.2, tank, [0, 45, 0]), key(4.4, boy, [0, 45, 0])]},
                 {"name": "Camera", "type": "Camera", "clips": [{"start": 0, "end": REFUEL_SECONDS, "camera": "PumpCam"}]},
-                {"name": "Marks", "type": "Signal", "markers": [{"time": REFUEL_SECONDS - 0.05, "signal": "End"}]}]}
+                {"name": "Marks", "type": "Signal", "markers": [{"time": 1.5, "signal": "Fill"},
+                                                              {"time": 3.0, "signal": "Done"},
+                                                              {"time": REFUEL_SECONDS - 0.05, "signal": "End"}]}]}
         return path
 
 
@@ -703,6 +727,7 @@ def make_gameplay():
     pick1 = volume("Pickup", ride1, ASHA_PICKUP["at"], size=(6, 4, 8),
                    extra=[comp("Indexset", index=0), comp("PathTarget")],
                    enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
+                          s.call("Instancemanager", "CrashDetectionTrue", False, "Instancemanager"),
                           s.call(ride1 + "/Pickup", "TriggerDialogue", component="DialogueTrigger")])
     story.stage(pick1, ASHA_PICKUP)
     story.asha_dialogue(pick1, then=story.pickup_calls(pick1) + [
@@ -773,12 +798,18 @@ def make_gameplay():
                                  s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
                           exit_=[s.call(hud, "Mobileuitrue", component="mobileManager"),
                                  s.call(fuel_panel, "SetActive", False)])
-    pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, 0, ATTENDANT_MODEL)
+    # He faces the forecourt, where rickshaws pull in.
+    pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, -140, ATTENDANT_MODEL, components=[
+        comp("HumanoidBehavior", CharacterName="Attendant", DefaultAction=s.ref(pump + "/PumpBoy/Actions/Idle"))])
+    s.obj("Actions", pump_boy)
+    for act in ("Idle", "Wave"):
+        s.obj(act, pump_boy + "/Actions", components=[comp("ActionTrigger", ActionToPerform=act, Behavior=s.ref(pump_boy))])
     story.pump_focus(pump, pump_boy, then=[s.call(fuel_panel, "SetActive", True),
                                            s.call(hud, "CheckOnpump", False, "mobileManager"),
                                            s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")])
     cutscene = story.refuel(pump, fm)
-    s.obj("ParkedCar", lvl, tag="Car", layer="Traffic", position=[-6, 0.8, 30], components=[
+    # Off the road between it and the first block, where no route passes.
+    s.obj("ParkedCar", lvl, tag="Car", layer="Traffic", position=[-8, 0.8, 20], components=[
         comp("BoxCollider", size=[1.8, 1.6, 4]),
         comp("MeshRenderer", mesh="Box", material=material((0.2, 0.4, 0.9, 1)))])
 

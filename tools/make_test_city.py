@@ -84,6 +84,11 @@ def character(s, name, position, player=False, target=None):
     return name
 
 
+# Building models: footprint across and deep, and height, from docs/ART.md.
+BUILDINGS = [("building_apartment_a", 12, 12, 16), ("building_shop_c", 12, 10, 9.6),
+             ("building_apartment_b", 14, 12, 22.4), ("building_shop_b", 10, 10, 9.6)]
+
+
 def make_test_city():
     s = Scene("TestCity")
     # First: behaviours register with these as they are enabled.
@@ -97,7 +102,6 @@ def make_test_city():
         comp("MeshRenderer", mesh="Box", material=material((0.33, 0.33, 0.36, 1)))])
 
     # Blocks: a raised pavement all round, a building inside it.
-    colours = [(0.85, 0.6, 0.4, 1), (0.7, 0.7, 0.85, 1), (0.9, 0.85, 0.6, 1), (0.6, 0.75, 0.7, 1)]
     s.obj("Blocks")
     for i in range(N - 1):
         for j in range(N - 1):
@@ -110,8 +114,13 @@ def make_test_city():
             s.obj("Pavement", "Blocks/" + name, layer="Ground", position=[0, 0.075, 0], components=[
                 comp("BoxCollider", size=[size, 0.15, size]),
                 comp("MeshRenderer", mesh="Box", material=material((0.6, 0.6, 0.6, 1)))])
-            s.obj("Building", "Blocks/" + name, position=[0, h / 2 + 0.15, 0], scale=[inner, h, inner], components=[
-                comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material(colours[(i + j) % 4]))])
+            s.obj("Building", "Blocks/" + name, position=[0, h / 2 + 0.15, 0], scale=[inner, h, inner],
+                  components=[comp("BoxCollider")])
+            # The model fills the block's box, its front to the road on the block's south side.
+            kind, mx, mz, mh = BUILDINGS[(i + 2 * j) % len(BUILDINGS)]
+            s.obj("BuildingModel", "Blocks/" + name, position=[0, 0.15, 0], rotation=[0, 180, 0],
+                  scale=[round(inner / mx, 3), round(h / mh, 3), round(inner / mz, 3)],
+                  components=[comp("MeshRenderer", model={"asset": "models/%s.glb" % kind})])
 
     # Lights: per junction one for the north-south approaches (phase 0), one for east-west (phase 1).
     s.obj("Junctions")
@@ -185,11 +194,12 @@ def make_test_city():
 
     # Car templates for the pool (inactive; the kit copies them).
     s.obj("CarTemplates")
-    for k, colour in enumerate([(0.8, 0.1, 0.1, 1), (0.1, 0.3, 0.8, 1), (0.9, 0.9, 0.9, 1)]):
+    # Car kinds of the pool, with their sizes (length, width, height) from docs/ART.md.
+    for k, (kind, (length, width, height)) in enumerate([("car_hatchback", (3.7, 1.6, 1.5)),
+                                                         ("car_taxi", (4.2, 1.7, 1.6)), ("car_sedan", (4.4, 1.7, 1.45))]):
         car = s.obj("Car%d" % (k + 1), "CarTemplates", active=False, tag="Car", layer="Traffic", components=[
-            comp("BoxCollider", center=[0, 0.75, 0], size=[1.8, 1.5, 4.2]), comp("TrafficCar")])
-        s.obj("Body", car, position=[0, 0.75, 0], scale=[1.8, 1.5, 4.2],
-              components=[comp("MeshRenderer", mesh="Box", material=material(colour))])
+            comp("BoxCollider", center=[0, height / 2, 0], size=[width, height, length]), comp("TrafficCar")])
+        s.obj("Body", car, components=[comp("MeshRenderer", model={"asset": "models/%s.glb" % kind})])
 
     # The rickshaw waits on the lane heading north out of junction (1, 0).
     start = lane_point(SPACING, 0, DIRS["N"], 12)

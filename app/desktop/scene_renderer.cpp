@@ -224,7 +224,13 @@ void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& worl
       if (mm && mm->baseColorTexture >= 0) tex = textures_.Get(r.model->DecodeTexture(mm->baseColorTexture));
       engine::Vec3 emission = mm ? V(mm->emissive) : engine::Vec3{};
       // Street lamps light up as the sun goes down; other lamps are lit whenever they are drawn.
-      if (mm && mm->name == "LampLight") emission = emission * light_.night;
+      if (mm && mm->name == "LampLight") {
+        emission = emission * light_.night;
+        if (light_.night > 0.1f) {
+          const GpuPrimitive& g = (*prims)[p];
+          glows_.push_back({at.TransformPoint(g.centre), emission, g.radius * MaxScale(at)});
+        }
+      }
       bool blend = mm && mm->blend;
       if (r.material && (r.materialSlot.empty() || (mm && mm->name == r.materialSlot))) {
         color = r.material->color;
@@ -268,6 +274,7 @@ void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Ca
   skinned_.clear();
   blended_.clear();
   jointSets_.clear();
+  glows_.clear();
   light_ = Lighting{};
   bool haveSun = false;
   for (engine::Scene* s : scenes.loadedScenes())
@@ -524,7 +531,40 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  DrawGlows(view);
   glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawGlows(const CameraView& view) {
+  if (glows_.empty()) return;
+  // A soft disc facing the camera around each lit lamp, added to what is behind it.
+  std::vector<WorldVertex> tris;
+  const int kSides = 12;
+  for (const Glow& g : glows_) {
+    float size = std::max(g.radius * 6, 0.8f) * light_.night;
+    engine::Vec3 c = g.at - view.forward * 0.3f;
+    for (int i = 0; i < kSides; ++i) {
+      float a0 = float(i) / kSides * 6.2831853f, a1 = float(i + 1) / kSides * 6.2831853f;
+      engine::Vec3 p0 = c + (view.right * std::cos(a0) + view.up * std::sin(a0)) * size;
+      engine::Vec3 p1 = c + (view.right * std::cos(a1) + view.up * std::sin(a1)) * size;
+      tris.push_back({c.x, c.y, c.z, g.color.x, g.color.y, g.color.z, 0.55f});
+      tris.push_back({p0.x, p0.y, p0.z, g.color.x, g.color.y, g.color.z, 0});
+      tris.push_back({p1.x, p1.y, p1.z, g.color.x, g.color.y, g.color.z, 0});
+    }
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glUseProgram(flatProgram_);
+  glUniformMatrix4fv(U(flatProgram_, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
+  glBindVertexArray(worldVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(WorldVertex)), tris.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(tris.size()));
+  ++drawCalls_;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::DrawWorldTriangles(const std::vector<WorldVertex>& tris, const CameraView& view) {

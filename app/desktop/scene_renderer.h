@@ -96,6 +96,7 @@ class SceneRenderer {
   void AddPrimitive(const GpuPrimitive& prim, const Mat4& world, engine::Color color, engine::Vec3 emission,
                     GLuint texture, bool blend, int joints, const CameraView& view, bool castShadows);
   void DrawSky(const engine::Camera& camera, const CameraView& view);
+  void DrawGlows(const CameraView& view);
   void RenderShadowMap(const CameraView& view, float farZ);
   void DrawInstances(const GpuPrimitive& prim, const Instance* first, size_t n);
   void SetLitUniforms(GLuint program, const CameraView& view, const engine::Camera& camera);
@@ -117,6 +118,11 @@ class SceneRenderer {
   std::unordered_map<uint64_t, size_t> batchIndex_;
   std::vector<Draw> skinned_, blended_;
   std::vector<std::vector<engine::Matrix4>> jointSets_;
+  struct Glow {
+    engine::Vec3 at, color;
+    float radius;
+  };
+  std::vector<Glow> glows_;  // lit street lamps
   // Caches of the skinning joint lookups, by skinned renderer.
   std::unordered_map<const engine::MeshRenderer*, std::vector<int>> jointMaps_;
   float frustum_[6][4] = {};

@@ -213,7 +213,8 @@ void Autoplay::Gameplay() {
   PlanRefuel(fuel);
   // A cutscene is watched, not played through the HUD.
   if (Story()) {
-    Drive();
+    engine::PlayerInput(e_).SetAxis("Vertical", 0);
+    engine::PlayerInput(e_).SetAxis("Horizontal", 0);
     return;
   }
   for (const char* path : kLevelButtons) {
@@ -229,8 +230,9 @@ void Autoplay::PlanRefuel(float fuel) {
   bool open = pump && pump->activeInHierarchy();
   engine::GameObject* client = Find("HUD/ClientPanel");
   bool betweenFares = !(client && client->activeInHierarchy());
-  if (!toPump_ && open && betweenFares && fuel < settings_.refuelBelow) {
+  if (!toPump_ && !refuelled_ && open && betweenFares && fuel < settings_.refuelBelow) {
     toPump_ = true;
+    refuelled_ = true;  // once a run: a careful player learns where the pump is
     out_ << "autoplay: heading for the pump" << std::endl;
   }
   // The purchase closes the pumps; a full tank or a closed pump ends the detour.

@@ -51,7 +51,7 @@ class Autoplay {
   // Sits through cutscenes and reads each line of a conversation before
   // moving it on, counting both; true while either holds the player.
   bool Story();
-  // Between fares, with the tank below refuelBelow, drives to the pump first.
+  // Once a run, between fares with the tank below refuelBelow, drives to the pump first.
   void PlanRefuel(float fuel);
   bool TryPress(std::string_view path);
   bool Pressable(std::string_view path);
@@ -79,6 +79,7 @@ class Autoplay {
   int lines_ = 0;
   bool inCutscene_ = false;
   bool toPump_ = false;
+  bool refuelled_ = false;
   bool inConversation_ = false;
   std::string lastLine_;
   double lineSteadySince_ = 0;

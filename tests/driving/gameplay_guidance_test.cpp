@@ -28,13 +28,13 @@ TEST_F(GameplayGuidance, TrafficStartsAndRideMarkersLeadTheRibbon) {
   Step(1);
   EXPECT_EQ(pm->m_TargetNode.Get(), &Find("Levels/Level1/Rides/Ride1/Pickup")->transform());
   ASSERT_GE(pm->corners.size(), 2u);
-  EXPECT_NEAR(pm->corners.back().x, -3, 0.5f);
-  EXPECT_NEAR(pm->corners.back().z, 40, 0.5f);
+  EXPECT_NEAR(pm->corners.back().x, -5.6f, 0.5f);
+  EXPECT_NEAR(pm->corners.back().z, 44, 0.5f);
 
   Find("Levels/Level1/Rides/Ride1/Dropoff")->SetActive(true);
   Step(1);
-  EXPECT_NEAR(pm->corners.back().x, -40, 0.5f);
-  EXPECT_NEAR(pm->corners.back().z, 77.5f, 0.5f);
+  EXPECT_NEAR(pm->corners.back().x, -5.6f, 0.5f);
+  EXPECT_NEAR(pm->corners.back().z, 112, 0.5f);
   RunSeconds(10);
   EXPECT_GT(traffic->activeCars(), 0);
   EXPECT_FALSE(log->Contains("Exception"));

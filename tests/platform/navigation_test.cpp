@@ -201,13 +201,20 @@ TEST_F(Navigation, Cache_DamagedInside_IsBakedOverWithAWarning) {
   auto set32 = [](std::string& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); };
   auto set16 = [](std::string& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
   // Our header: magic, version, input hash, tile size, pad, then the
-  // checksum (FNV-1a of the 24 bytes before it and the tile).
-  auto resum = [](std::string& b) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < b.size(); ++i) {
-      if (i >= 24 && i < 32) continue;
-      h = (h ^ static_cast<unsigned char>(b[i])) * 1099511628211ull;
+  // checksum: FNV-1a eight bytes at a time (the last few one by one), over
+  // the 24 bytes before it, then on over the tile.
+  auto fnv = [](uint64_t h, const char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      h = (h ^ w) * 1099511628211ull;
     }
+    for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+    return h;
+  };
+  auto resum = [&](std::string& b) {
+    uint64_t h = fnv(fnv(1469598103934665603ull, b.data(), 24), b.data() + 32, b.size() - 32);
     std::memcpy(&b[24], &h, 8);
   };
   struct Case {
@@ -247,6 +254,18 @@ TEST_F(Navigation, Cache_DamagedInside_IsBakedOverWithAWarning) {
   std::string same = good;
   resum(same);
   EXPECT_EQ(same, good) << "the checksum is not the one described above";
+}
+
+// Huge ground would turn into more cells than an int holds: no bake, a warning.
+TEST_F(Navigation, GroundTooLargeToBake_WarnsAndHasNoMesh) {
+  LoadJson(R"({"scene": "Vast", "objects": [
+    {"id": 1, "name": "Nav", "components": [{"type": "NavMeshSurface"}]},
+    {"id": 2, "name": "Ground", "layer": "Ground",
+     "components": [{"type": "BoxCollider", "fields": {"size": [1e12, 1, 10]}}]}]})");
+  NavMeshPath path;
+  EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {2, 0, 2}, NavMesh::AllAreas, path));
+  EXPECT_FALSE(world().hasMesh());
+  EXPECT_TRUE(log->Contains("Navigation: Vast is too large to bake at a cell size of 0.3 m"));
 }
 
 TEST_F(Navigation, NoSurface_NoMeshAndQueriesFail) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/assets/asset.h"
 #include "platform/core/load_context.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/image.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -102,6 +106,35 @@ TEST_F(SceneLoading, EveryMistakeOfAFile_IsReportedTogether) {
   EXPECT_EQ(Find("A"), nullptr);
 }
 
+// "./" names a file beside the file that names it: a scene's assets beside
+// the scene, a material's texture beside the material, wherever they are.
+TEST_F(SceneLoading, DotSlashAssetPaths_AreBesideTheFileThatNamesThem) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir + "/looks");
+  fs::copy_file(std::string(RICKSHAW_ASSETS_DIR) + "/menus/ui/arrow_left.png", dir + "/arrow.png");
+  fs::copy_file(std::string(RICKSHAW_ASSETS_DIR) + "/menus/ui/arrow_left.png", dir + "/looks/paint.png");
+  WriteFile("looks/red.material.json", R"({"color": [1, 0, 0, 1], "mainTexture": {"asset": "./paint.png"}})");
+  LoadJson(R"({"scene": "Beside", "objects": [
+    {"id": 1, "name": "Icon", "components": [{"type": "Image", "fields": {"sprite": {"asset": "./arrow.png"}}}]},
+    {"id": 2, "name": "Box", "components": [{"type": "MeshRenderer", "fields": {"material": {"asset": "./looks/red.material.json"}}}]}]})");
+  auto* image = Get<Image>("Icon");
+  ASSERT_TRUE(image && image->sprite && image->sprite->texture);
+  EXPECT_EQ(image->sprite->texture->path, fs::path(dir + "/arrow.png").lexically_normal().string());
+  auto* box = Get<MeshRenderer>("Box");
+  ASSERT_TRUE(box && box->material && box->material->mainTexture);
+  EXPECT_EQ(box->material->mainTexture->path, fs::path(dir + "/looks/paint.png").lexically_normal().string());
+
+  // A missing one is named where it was looked for.
+  try {
+    LoadJson(R"({"scene": "Missing", "objects": [
+      {"id": 1, "name": "Icon", "components": [{"type": "Image", "fields": {"sprite": {"asset": "./gone.png"}}}]}]})");
+    ADD_FAILURE() << "expected a load error";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find(fs::path(dir + "/gone.png").lexically_normal().string()), std::string::npos)
+        << e.what();
+  }
+}
+
 // Data that would take the loader down with it: too deep to hold, or
 // assets that name each other. Each fails the load with a clear message.
 TEST_F(SceneLoading, DeepNestingAndAssetCycles_FailTheLoadClearly) {
@@ -132,6 +165,43 @@ TEST_F(SceneLoading, DeepNestingAndAssetCycles_FailTheLoadClearly) {
     } catch (const LoadError& e) {
       std::string what = e.what();
       EXPECT_NE(what.find(c.message), std::string::npos) << c.name << ": " << what.substr(0, 300);
+    }
+  }
+}
+
+// Numbers the code behind a field cannot hold, or would turn into counts
+// and sizes beyond reason, fail the load instead of running on.
+TEST_F(SceneLoading, NumbersOutOfRange_FailTheLoad) {
+  struct Case {
+    const char* name;
+    const char* component;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a float beyond a float's range", R"({"type": "Rigidbody", "fields": {"mass": 1e300}})",
+       "field mass: invalid value 1e+300 (beyond the range of a float)"},
+      {"a vector component beyond a float's range", R"({"type": "BoxCollider", "fields": {"size": [1, 1e39, 1]}})",
+       "beyond the range of a float"},
+      {"a whole number beyond 64 bits", R"({"type": "NavMeshAgent", "fields": {"areaMask": 18446744073709551615}})",
+       "field areaMask: invalid value"},
+      {"a layer mask beyond 32 bits", R"({"type": "NavMeshSurface", "fields": {"walkableLayers": 8589934592}})",
+       "(a layer mask has 32 bits)"},
+      {"a huge agent height", R"({"type": "NavMeshSurface", "fields": {"agentHeight": 1e30}})",
+       "field agentHeight: value 1e+30 is out of range (0.1 to 100)"},
+      {"no cell size", R"({"type": "NavMeshSurface", "fields": {"cellSize": 0}})", "field cellSize: value 0 is out of range"},
+      {"a slope past upright", R"({"type": "NavMeshSurface", "fields": {"agentMaxSlope": 200}})", "out of range (0 to 90)"},
+      {"an area past the last", R"({"type": "NavMeshModifier", "fields": {"area": 16}})", "out of range (0 to 15)"},
+      {"a walker of huge radius", R"({"type": "NavMeshAgent", "fields": {"radius": 1e20}})", "field radius: value 1e+20"},
+      {"a walker going backwards", R"({"type": "NavMeshAgent", "fields": {"speed": -1}})", "field speed: value -1 is out of range"},
+  };
+  for (const Case& c : cases) {
+    std::string scene = std::string(R"({"scene": "Numbers", "objects": [{"id": 1, "name": "X", "components": [)") +
+                        c.component + "]}]}";
+    try {
+      LoadJson(scene);
+      ADD_FAILURE() << c.name << ": expected a load error";
+    } catch (const LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
     }
   }
 }

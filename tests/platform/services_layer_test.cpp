@@ -138,6 +138,15 @@ TEST_F(ServicesLayer, InstallId_ADamagedFileGetsAFreshId) {
   EXPECT_EQ(testing_support::ReadBytes(DataFile("install_id")), id + "\n");
 }
 
+TEST_F(ServicesLayer, DebugBuildOnly_ShowsItsTargetOnlyInADebugBuild) {
+  for (bool debug : {false, true}) {
+    eng->device().isDebugBuild = debug;
+    LoadJson(R"({"scene": "M", "objects": [{"id": 1, "name": "AdsTestButton", "active": false},
+      {"id": 2, "name": "Tools", "components": [{"type": "DebugBuildOnly", "fields": {"target": {"ref": 1}}}]}]})");
+    EXPECT_EQ(Find("AdsTestButton")->activeSelf(), debug);
+  }
+}
+
 // ---------------------------------------------------------------- ad network
 
 class AdNetwork : public ServicesTest {

@@ -116,4 +116,16 @@ TEST_F(UiComponents, Layout_AnchorsPositionAndScaleOnTheReferenceCanvas) {
   EXPECT_FLOAT_EQ(group.height, 720);
 }
 
+TEST_F(UiComponents, Layout_ACanvasBelowAnObjectThatIsNotUiStillCoversTheScreen) {
+  LoadJson(R"({"scene": "S", "objects": [
+    {"id": 1, "name": "Services"},
+    {"id": 2, "name": "Window", "parent": 1, "components": [{"type": "Canvas"}, {"type": "RectTransform"}]},
+    {"id": 3, "name": "Card", "parent": 2, "components": [{"type": "RectTransform", "fields": {
+      "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [200, 100]}}]}]})");
+  Rect r = Get<RectTransform>("Services/Window/Card")->CanvasRect();
+  EXPECT_FLOAT_EQ(r.x, 540);
+  EXPECT_FLOAT_EQ(r.y, 310);
+  EXPECT_FLOAT_EQ(r.width, 200);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // type_builder_fwd.h.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
@@ -111,12 +112,18 @@ struct Codec<int> {
   static Value Write(const int& x) { return x; }
 };
 
+// A number that a float holds (beyond its range the conversion is undefined).
+inline float ReadFloat(const Value& v, LoadContext& c, const char* expected) {
+  if (!v.isNumber()) c.Fail("invalid value " + v.ToString() + " (expected " + expected + ")");
+  double d = v.asDouble();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+    c.Fail("invalid value " + v.ToString() + " (beyond the range of a float)");
+  return static_cast<float>(d);
+}
+
 template <>
 struct Codec<float> {
-  static void Read(float& out, const Value& v, LoadContext& c) {
-    if (!v.isNumber()) c.Fail("invalid value " + v.ToString() + " (expected a number)");
-    out = static_cast<float>(v.asDouble());
-  }
+  static void Read(float& out, const Value& v, LoadContext& c) { out = ReadFloat(v, c, "a number"); }
   static Value Write(const float& x) { return x; }
 };
 
@@ -135,7 +142,7 @@ inline void ReadFloats(float* out, int n, int minN, const Value& v, LoadContext&
   const auto& a = v.asArray();
   for (size_t i = 0; i < a.size(); ++i) {
     if (!a[i].isNumber()) c.Fail("invalid value " + v.ToString() + " (expected " + what + ")");
-    out[i] = static_cast<float>(a[i].asDouble());
+    out[i] = ReadFloat(a[i], c, what);
   }
 }
 
@@ -187,6 +194,9 @@ template <>
 struct Codec<LayerMask> {
   static void Read(LayerMask& out, const Value& v, LoadContext& c) {
     if (v.isInt()) {
+      // As bits: -1 is every layer.
+      if (v.asInt() < std::numeric_limits<int32_t>::min() || v.asInt() > std::numeric_limits<uint32_t>::max())
+        c.Fail("invalid value " + v.ToString() + " (a layer mask has 32 bits)");
       out.value = static_cast<uint32_t>(v.asInt());
       return;
     }
@@ -412,6 +422,19 @@ class TypeBuilder {
         return Codec<M>::Write((static_cast<const T*>(self)->*getter)());
     };
     Replace(std::move(f));
+    return *this;
+  }
+
+  // Limits the number field just added to [lo, hi]: scene data and `set`
+  // outside it fail (the code behind may turn it into a count or a size).
+  TypeBuilder& Range(double lo, double hi) {
+    FieldInfo& f = info_.fields.back();
+    f.read = [read = std::move(f.read), lo, hi](void* self, const Value& v, LoadContext& c) {
+      if (v.isNumber() && !(v.asDouble() >= lo && v.asDouble() <= hi))
+        c.Fail("value " + v.ToString() + " is out of range (" + Value(lo).ToString() + " to " + Value(hi).ToString() +
+               ")");
+      read(self, v, c);
+    };
     return *this;
   }
 

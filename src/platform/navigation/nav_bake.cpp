@@ -13,6 +13,7 @@
 #include "platform/persist/atomic_file.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/text/format.h"
 
 // Baking: the scene's colliders into Recast's input, Recast's pipeline, and
 // the cache file beside the scene.
@@ -20,6 +21,8 @@
 namespace engine {
 
 namespace {
+
+constexpr double kMaxBakeCells = 20000;  // along x or z: 6 km at the default 0.3 m cells
 
 // Triangles for the bake: world-space vertices, three indices per triangle
 // and one Recast area per triangle (0: carves, n+1: walkable area n).
@@ -203,8 +206,8 @@ bool NavigationWorld::Impl::Adopt(unsigned char* data, int size, float maxAgentR
   return true;
 }
 
-
 // Recast's pipeline for one tile covering the whole input (a solo mesh).
+// Null when nothing could be baked; *outSize is -1 when that was logged here.
 static unsigned char* Bake(const BakeInput& in, const NavMeshSurface& s, int* outSize) {
   *outSize = 0;
   int nverts = static_cast<int>(in.verts.size() / 3);
@@ -227,6 +230,14 @@ static unsigned char* Bake(const BakeInput& in, const NavMeshSurface& s, int* ou
   cfg.detailSampleMaxError = cfg.ch * 1;
   rcCalcBounds(in.verts.data(), nverts, cfg.bmin, cfg.bmax);
   cfg.bmax[1] += s.agentHeight;
+  // Recast turns the extent into a whole number of cells: bound it first.
+  double cellsX = (double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs, cellsZ = (double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs;
+  if (!(cellsX <= kMaxBakeCells && cellsZ <= kMaxBakeCells)) {
+    Log::Warning("Navigation: " + s.gameObject().scene()->name() + " is too large to bake at a cell size of " +
+                 text::Float(cfg.cs) + " m");
+    *outSize = -1;  // said so already
+    return nullptr;
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   // Floor triangles steeper than the slope limit carve like obstacles.
@@ -355,7 +366,7 @@ bool NavigationWorld::EnsureBuilt(bool useCache) {
   int size = 0;
   unsigned char* data = Bake(in, first, &size);
   if (!data) {
-    Log::Warning("Navigation: nothing walkable to bake in " + first.gameObject().scene()->name());
+    if (size == 0) Log::Warning("Navigation: nothing walkable to bake in " + first.gameObject().scene()->name());
     return false;
   }
   std::string bytes;

@@ -46,11 +46,16 @@ int64_t Align4(int64_t n) { return (n + 3) & ~int64_t{3}; }
 }  // namespace
 
 uint64_t NavHash(uint64_t h, const void* data, size_t n) {
+  // Eight bytes a step: a byte at a time, the checksum cost more than the
+  // rest of loading a cache.
   const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 1099511628211ull;
   }
+  for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
   return h;
 }
 

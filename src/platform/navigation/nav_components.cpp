@@ -10,32 +10,34 @@ void NavMeshPath::Describe(TypeBuilder<NavMeshPath>& b) {
 
 RK_REGISTER(NavMeshSurface)
 void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& b) {
+  // The bake turns these into whole cells: ranges keep every count sane.
   b.Field("walkableLayers", &NavMeshSurface::walkableLayers)
       .Field("obstacleLayers", &NavMeshSurface::obstacleLayers)
-      .Field("agentRadius", &NavMeshSurface::agentRadius)
-      .Field("agentHeight", &NavMeshSurface::agentHeight)
-      .Field("agentMaxClimb", &NavMeshSurface::agentMaxClimb)
-      .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope)
-      .Field("cellSize", &NavMeshSurface::cellSize)
-      .Field("cellHeight", &NavMeshSurface::cellHeight)
+      .Field("agentRadius", &NavMeshSurface::agentRadius).Range(0, 50)         // m
+      .Field("agentHeight", &NavMeshSurface::agentHeight).Range(0.1, 100)      // m
+      .Field("agentMaxClimb", &NavMeshSurface::agentMaxClimb).Range(0, 100)    // m
+      .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope).Range(0, 90)     // degrees
+      .Field("cellSize", &NavMeshSurface::cellSize).Range(0.05, 10)            // m
+      .Field("cellHeight", &NavMeshSurface::cellHeight).Range(0.05, 10)        // m
       .Field("useCache", &NavMeshSurface::useCache);
 }
 
 RK_REGISTER(NavMeshModifier)
 void NavMeshModifier::Describe(TypeBuilder<NavMeshModifier>& b) {
   b.Field("mode", &NavMeshModifier::mode)
-      .Field("area", &NavMeshModifier::area)
+      .Field("area", &NavMeshModifier::area).Range(0, 15)
       .Field("applyToChildren", &NavMeshModifier::applyToChildren);
 }
 
 RK_REGISTER(NavMeshAgent)
 void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& b) {
-  b.Field("speed", &NavMeshAgent::speed)
-      .Field("angularSpeed", &NavMeshAgent::angularSpeed)
-      .Field("acceleration", &NavMeshAgent::acceleration)
-      .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-      .Field("radius", &NavMeshAgent::radius)
-      .Field("height", &NavMeshAgent::height)
+  // The crowd grids agents into cells by position and radius.
+  b.Field("speed", &NavMeshAgent::speed).Range(0, 1000)                       // m/s
+      .Field("angularSpeed", &NavMeshAgent::angularSpeed).Range(0, 1e5)       // degrees/s
+      .Field("acceleration", &NavMeshAgent::acceleration).Range(0, 1e5)       // m/s²
+      .Field("stoppingDistance", &NavMeshAgent::stoppingDistance).Range(0, 1e4)  // m
+      .Field("radius", &NavMeshAgent::radius).Range(0, 50)                    // m
+      .Field("height", &NavMeshAgent::height).Range(0, 100)                   // m
       .Field("autoBraking", &NavMeshAgent::autoBraking)
       .Field("updatePosition", &NavMeshAgent::updatePosition)
       .Field("updateRotation", &NavMeshAgent::updateRotation)

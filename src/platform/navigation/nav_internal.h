@@ -23,9 +23,9 @@ inline constexpr int kMaxAgents = 256;
 inline constexpr float kExtents[3] = {2.0f, 4.0f, 2.0f};
 
 // ---- the bake's cache file (nav_cache.cpp)
-inline constexpr uint32_t kNavCacheVersion = 4;  // bump when the bake pipeline or the file changes
+inline constexpr uint32_t kNavCacheVersion = 5;  // bump when the bake pipeline or the file changes
 inline constexpr uint64_t kNavHashSeed = 1469598103934665603ull;
-// FNV-1a, for the bake's inputs and the file's checksum.
+// FNV-1a over eight bytes at a time, for the bake's inputs and the file's checksum.
 uint64_t NavHash(uint64_t h, const void* data, size_t n);
 // Whether Detour can take this tile without reading or writing outside it.
 bool ValidNavTile(const unsigned char* data, size_t size);

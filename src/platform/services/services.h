@@ -10,6 +10,7 @@
 // which throws NullReferenceException when the services were never started,
 // as a call into a missing SDK fails on the phone.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,7 +33,7 @@ struct ServicesOptions {
   bool offline = false;  // --offline: no request leaves the machine
   // The notifications' wall clock in seconds; empty: the system's (a replay
   // gives the recorded run's, so the same reminders fall due).
-  std::function<int64_t()> clock;
+  std::function<int64_t()> clock = {};
 };
 
 class Services : public EngineModule, public NetworkActivity {

@@ -344,6 +344,7 @@ void PlayableDirector::EvaluateAt(double t) {
           rb->MoveRotation(q);
           rb->setVelocity({});
           rb->setAngularVelocity({});
+          rb->WakeUp();  // held still for seconds, it would fall asleep and ignore its engine after
         } else {
           tr->SetPositionAndRotation(p, q);
         }

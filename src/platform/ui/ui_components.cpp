@@ -52,7 +52,9 @@ Rect RectTransform::CanvasRect() const {
   const GameObject& go = gameObject();
   Transform* parentT = go.transform().parent();
   Rect parent;
-  if (const Canvas* canvas = go.GetComponent<Canvas>(); canvas && !parentT) {
+  // A root canvas covers the screen, also when it sits below objects that are not UI.
+  if (const Canvas* canvas = go.GetComponent<Canvas>();
+      canvas && (!parentT || !parentT->gameObject().GetComponentInParent<Canvas>())) {
     return {0, 0, canvas->referenceResolution.x, canvas->referenceResolution.y};
   }
   if (parentT) {
