@@ -19,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/timeline/playable_director.h"
+#include "platform/traffic/traffic.h"
 #include "story/timeline_manager.h"
 
 namespace headless {
@@ -97,6 +98,36 @@ Sight Look(const engine::VehicleController& v, float direction, float range) {
     }
   }
   return sight;
+}
+
+// A traffic car that will be in the rickshaw's way within `seconds` if both
+// keep their speed: the rays ahead see a car on the road in front, not one
+// about to cross it at a junction.
+bool CarCrossing(const engine::TrafficSystem& traffic, const engine::VehicleController& v, float mps,
+                 float seconds) {
+  engine::Transform& t = v.transform();
+  Vec3 forward = t.forward();
+  forward.y = 0;
+  forward = forward.Normalized();
+  Vec3 right{forward.z, 0, -forward.x};
+  Vec3 pos = t.position();
+  for (const engine::Ref<engine::TrafficCar>& ref : traffic.pool()) {
+    engine::TrafficCar* car = ref.Get();
+    if (!car || !car->lane() || !car->gameObject().activeInHierarchy()) continue;
+    engine::Transform& ct = car->transform();
+    Vec3 d = ct.position() - pos;
+    d.y = 0;
+    if (d.Magnitude() > 40) continue;
+    Vec3 cf = ct.forward();
+    cf.y = 0;
+    Vec3 rel = cf.Normalized() * car->speed() - forward * mps;  // the car's velocity as the rickshaw sees it
+    for (float at = 0; at <= seconds; at += 0.1f) {
+      Vec3 p = d + rel * at;
+      float along = engine::Dot(p, forward), across = std::fabs(engine::Dot(p, right));
+      if (along > 0 && along < 2 + car->length * 0.5f && across < 1.0f + car->width * 0.5f) return true;
+    }
+  }
+  return false;
 }
 
 // The panel's message: its longest text (titles and button labels are short).
@@ -342,7 +373,13 @@ void Autoplay::Drive() {
     float mps = speed / 3.6f;
     float stopping = 1.5f + mps * mps / 6.0f;
     Sight ahead = Look(*v, +1, stopping);
-    if (ahead.car) {
+    if (!traffic_)
+      for (engine::Scene* scene : e_.scenes().loadedScenes())
+        for (engine::GameObject* root : scene->roots())
+          if (!traffic_)
+            if (auto found = root->GetComponentsInChildren<engine::TrafficSystem>(); !found.empty()) traffic_ = found[0];
+    engine::TrafficSystem* traffic = traffic_.Get();
+    if (ahead.car || (traffic && CarCrossing(*traffic, *v, mps, 0.6f + mps / 6.0f))) {
       waiting = true;
       throttle = speed > 2 ? -0.6f : 0;
     } else if (ahead.distance < 1.2f) {

@@ -18,6 +18,7 @@ namespace engine {
 class Engine;
 class Button;
 class GameObject;
+class TrafficSystem;
 class VehicleController;
 }  // namespace engine
 
@@ -73,6 +74,7 @@ class Autoplay {
   double stuckFor_ = 0;
   double reverseUntil_ = 0;
   float reverseSteer_ = 0;
+  engine::Ref<engine::TrafficSystem> traffic_;  // the city's, once found
   bool done_ = false;
   int cutscenes_ = 0;
   int conversations_ = 0;
