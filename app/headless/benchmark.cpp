@@ -268,7 +268,6 @@ int RunBenchmark(engine::Engine& e, const std::function<bool()>& frame, std::ost
     auto t0 = clock::now();
     if (engine::VehicleController* player = engine::VehicleController::ActivePlayer()) driver.Drive(*player);
     bool open = step();
-    if (getenv("RK_DBG") && ms.size() % 300 == 0) if (auto* pv = engine::VehicleController::ActivePlayer()) fprintf(stderr, "dbg %zu t=%.1f reached=%zu pos=%.1f,%.1f speed=%.1f ctl=%d\n", ms.size(), e.time(), driver.reached(), pv->transform().position().x, pv->transform().position().z, pv->speedKmh(), (int)pv->canControl);
     ms.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
     if (!open) {
       closed = true;
