@@ -24,13 +24,15 @@
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }
-void* operator new(size_t n) {
+// Not inlined: GCC would then see malloc() meet operator delete, or free() a
+// pointer from operator new, and warn.
+[[gnu::noinline]] void* operator new(size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 using namespace engine;
 

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/load_context.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/type_info.h"
 #include "platform/input/player_input.h"
@@ -18,6 +19,7 @@
 #include "platform/persist/prefs_store.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/traffic/traffic.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace headless {
@@ -258,6 +260,17 @@ int RunBenchmark(engine::Engine& e, const std::function<bool()>& frame, std::ost
   out << "benchmark: route \"" << route->name << "\", " << route->points.size() << " points, " << route->laps
       << (route->laps == 1 ? " lap" : " laps") << std::endl;
 
+  // The traffic is part of what is measured: say how much there was.
+  engine::Ref<engine::TrafficSystem> traffic;  // the city's starts it a frame or two into the drive
+  auto findTraffic = [&] {
+    for (engine::Scene* scene : e.scenes().loadedScenes())
+      for (engine::GameObject* root : scene->roots())
+        if (auto found = root->GetComponentsInChildren<engine::TrafficSystem>(); !traffic && !found.empty())
+          traffic = found[0];
+  };
+  int carsMost = 0;
+  double carFrames = 0;
+
   RouteDriver driver(e, points);
   std::vector<double> ms;
   ms.reserve(static_cast<size_t>(plan.maxSeconds / plan.dt) + 1);
@@ -269,6 +282,11 @@ int RunBenchmark(engine::Engine& e, const std::function<bool()>& frame, std::ost
     if (engine::VehicleController* player = engine::VehicleController::ActivePlayer()) driver.Drive(*player);
     bool open = step();
     ms.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+    if (!traffic && ms.size() % 30 == 1) findTraffic();  // outside the frame's time
+    if (engine::TrafficSystem* t = traffic.Get()) {
+      carsMost = std::max(carsMost, t->activeCars());
+      carFrames += t->activeCars();
+    }
     if (!open) {
       closed = true;
       break;
@@ -282,7 +300,10 @@ int RunBenchmark(engine::Engine& e, const std::function<bool()>& frame, std::ost
   }
   char took[64];
   std::snprintf(took, sizeof took, "%.1f", e.time() - start);
-  out << "benchmark: " << took << " s of driving" << std::endl;
+  char cars[96];
+  std::snprintf(cars, sizeof cars, "%.1f cars on the road on average, %d at most",
+                ms.empty() ? 0.0 : carFrames / static_cast<double>(ms.size()), carsMost);
+  out << "benchmark: " << took << " s of driving, " << cars << std::endl;
   out << BenchmarkLine(ms) << std::endl;
   return rc;
 }

@@ -33,7 +33,11 @@ std::string Segment(const GameObject& go) {
     if (s == &go) break;
     if (s->name() == go.name()) ++earlier;
   }
-  if (earlier > 0) out += "[" + std::to_string(earlier) + "]";
+  if (earlier > 0) {
+    out += '[';
+    out += std::to_string(earlier);
+    out += ']';
+  }
   return out;
 }
 
