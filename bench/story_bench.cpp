@@ -1,5 +1,5 @@
 // Costs of the story kit: a cutscene director's frame, idle directors, a
-// camera brain mid-blend, and the dialogue's typing (which must not
+// camera brain mid-blend or idle, and the dialogue's typing (which must not
 // allocate once a line has started).
 
 #include <benchmark/benchmark.h>
@@ -20,12 +20,11 @@
 #include "story/dialogue_trigger.h"
 
 // Every allocation of the process, counted, so a benchmark can report how
-// many happen per frame.
+// many happen per frame. Not inlined: gcc would see malloc and free meet
+// operator new and delete, and warn of a mismatch.
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }
-// Not inlined: GCC would then see malloc() meet operator delete, or free() a
-// pointer from operator new, and warn.
 [[gnu::noinline]] void* operator new(size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -66,10 +65,12 @@ std::string DirectorScene(int idleDirectors) {
   tracks += R"({"name": "Marks", "type": "Signal", "markers": [{"time": 950, "signal": "End"}]})";
   bindings += R"({"stream": "Actor", "target": {"ref": 30}})";
   objects += R"(, {"id": 30, "name": "Actor", "components": [{"type": "Animator"}]})";
+  // Twenty more objects either way: with an idle director each, or bare.
   std::string idle;
-  for (int i = 0; i < idleDirectors; ++i)
-    idle += R"(, {"id": )" + std::to_string(40 + i) + R"(, "name": "Idle", "components": [{"type": "PlayableDirector",
-      "fields": {"playableAsset": {"new": "TimelineAsset", "fields": {"duration": 5, "tracks": []}}}}]})";
+  for (int i = 0; i < 20; ++i)
+    idle += R"(, {"id": )" + std::to_string(40 + i) + R"(, "name": "Idle")" +
+            (i < idleDirectors ? R"(, "components": [{"type": "PlayableDirector",
+      "fields": {"playableAsset": {"new": "TimelineAsset", "fields": {"duration": 5, "tracks": []}}}}]})" : "}");
   return R"({"scene": "Bench", "objects": [
     {"id": 1, "name": "Cutscene", "components": [{"type": "PlayableDirector", "fields": {
       "playableAsset": {"new": "TimelineAsset", "fields": {"duration": 1000, "tracks": [)" + tracks + R"(]}},
@@ -89,8 +90,9 @@ void BM_DirectorFrame_8Tracks40Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectorFrame_8Tracks40Keys);
 
-// A whole engine frame of an empty scene, with no directors and with 20
-// idle ones: idle directors should not show.
+// A whole engine frame of a scene whose cutscene is not playing, with 20
+// objects that are bare or carry an idle director each: idle directors
+// should not show.
 void BM_EngineFrame_IdleDirectors(benchmark::State& state) {
   Engine e;
   Load(e, "idle", DirectorScene(static_cast<int>(state.range(0))));  // none of them playing
@@ -121,13 +123,28 @@ void BM_BrainUpdate_Blending(benchmark::State& state) {
 }
 BENCHMARK(BM_BrainUpdate_Blending);
 
-// Frames while a 200-character line types: allocations beyond those of the
-// same frames with nothing typing.
+// A whole engine frame of a scene of the argument's number of objects with
+// an idle brain and no other camera to follow (a level's own scene before
+// its chase camera is on): the brain must not search the scene every frame.
+void BM_EngineFrame_IdleBrainNothingToFollow(benchmark::State& state) {
+  Engine e;
+  std::string objects;
+  for (int i = 0; i < state.range(0); ++i) objects += R"(, {"id": )" + std::to_string(10 + i) + R"(, "name": "Prop"})";
+  Load(e, "idle_brain", R"({"scene": "IdleBrain", "objects": [
+    {"id": 1, "name": "Out", "components": [{"type": "Camera"}, {"type": "VirtualCameraBrain"}]})" + objects + "]}");
+  e.Step(1.0 / 60);
+  for (auto _ : state) e.Step(1.0 / 60);
+}
+BENCHMARK(BM_EngineFrame_IdleBrainNothingToFollow)->Arg(0)->Arg(1000);
+
+// Frames while a 200-character line types, against frames of the same open
+// conversation once the line is complete: typing should add no allocation.
 void BM_DialogueTyping_AllocationsPerFrame(benchmark::State& state) {
   Engine e;
   std::string line(200, 'a');
   Load(e, "typing", R"({"scene": "Typing", "objects": [
-    {"id": 1, "name": "GameManager", "components": [{"type": "GameManager"}]},
+    {"id": 1, "name": "GameManager", "components": [{"type": "GameManager", "fields": {"Player": {"ref": 13}}}]},
+    {"id": 13, "name": "Player", "components": [{"type": "Animator"}, {"type": "ControllerInputManager"}]},
     {"id": 2, "name": "HUD", "components": [{"type": "Canvas"}, {"type": "UIManager", "fields": {
       "ControlsGroup": {"ref": 3}, "ActionButton": {"ref": 4}}}]},
     {"id": 3, "name": "Controls", "parent": 2, "components": [{"type": "CanvasGroup"}]},
@@ -144,7 +161,7 @@ void BM_DialogueTyping_AllocationsPerFrame(benchmark::State& state) {
       "Human": {"ref": 8}, "Focus": {"ref": 9}, "dialogue": [{"sentences": ")" + line + R"("}]}}}]}]})");
   for (int i = 0; i < 3; ++i) e.Step(1.0 / 60);
   auto* talk = e.scenes().FindPath("Talk")->GetComponent<DialogueTrigger>();
-  double typing = 0, idle = 0;
+  double typing = 0, open = 0;
   int64_t frames = 0;
   // The time is of no interest here, only the counts.
   for (auto _ : state) {
@@ -153,16 +170,16 @@ void BM_DialogueTyping_AllocationsPerFrame(benchmark::State& state) {
     uint64_t before = g_allocations.load();
     for (int f = 0; f < 150; ++f) e.Step(1.0 / 60);  // inside the line
     typing += double(g_allocations.load() - before);
-    for (int f = 0; f < 60; ++f) e.Step(1.0 / 60);  // the line is complete
+    for (int f = 0; f < 60; ++f) e.Step(1.0 / 60);  // the line is complete, the box still open
+    before = g_allocations.load();
+    for (int f = 0; f < 150; ++f) e.Step(1.0 / 60);
+    open += double(g_allocations.load() - before);
     DialogueManager::Instance()->DisplayNextSentence();
     for (int f = 0; f < 20; ++f) e.Step(1.0 / 60);
-    before = g_allocations.load();
-    for (int f = 0; f < 150; ++f) e.Step(1.0 / 60);  // nothing typing
-    idle += double(g_allocations.load() - before);
     frames += 150;
   }
   state.counters["allocs_per_frame_typing"] = typing / double(frames);
-  state.counters["allocs_per_frame_idle"] = idle / double(frames);
+  state.counters["allocs_per_frame_open"] = open / double(frames);
 }
 BENCHMARK(BM_DialogueTyping_AllocationsPerFrame)->Iterations(3);
 

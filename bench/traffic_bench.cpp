@@ -86,7 +86,7 @@ void BM_TrafficFrame(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   Run(state, n, n);
 }
-BENCHMARK(BM_TrafficFrame)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_TrafficFrame)->Arg(30)->Arg(60)->Arg(100)->Arg(156)->Arg(200)->Arg(300)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 // 30 cars on the road of a pool of 300: the parked 270 must not show.
 void BM_TrafficFrame_30OfPool300(benchmark::State& state) { Run(state, 30, 300); }

@@ -291,8 +291,11 @@ def main_menu(root):
     button(s, "Canvas/MoreGamesButton", "More Games", centred(640, 170, 240, 64), [ui("MoreGames")], BLUE)
     button(s, "Canvas/PrivacyPolicyButton", "Privacy Policy", centred(900, 170, 240, 64), [ui("PrivacyPolicy")],
            GREY, size=24)
+    button(s, "Canvas/SettingsButton", "Settings", centred(140, 670, 220, 60),
+           [s.call("Menu", "Open", component="SettingsMenu")], GREY, size=26)
     s.add("Menu", [{"type": "UiAll", "fields": {"coinstext": s.ref("Canvas/CoinsPanel/CoinsText"),
-                                                "pirvacyPolicyLink": PRIVACY_POLICY}}])
+                                                "pirvacyPolicyLink": PRIVACY_POLICY}},
+                   {"type": "SettingsMenu"}])
     # The rate prompt (from the second visit on) and the no-internet box.
     s.add("PopupView", [{"type": "PopupView"}])
     button(s, "Canvas/AdsTestButton", "Ads Test", centred(110, 40, 180, 50), [s.call("AdsTestPanel", "SetActive", True)],

@@ -6,6 +6,7 @@ the layout here; the JSON files are what the game and the tests load.
 Layout is on a 1280x720 canvas: gauges along the top, driving buttons along
 the bottom, the phone on the right, panels centred."""
 
+import math
 import os
 import sys
 
@@ -33,10 +34,20 @@ def text(t, size=24, color=(0.1, 0.1, 0.1, 1)):
     return comp("Text", text=t, fontSize=size, color=list(color))
 
 
-PANEL = (0.97, 0.95, 0.9, 0.97)
-DIM = (0, 0, 0, 0.6)
+PANEL = (0.97, 0.95, 0.9, 1)
+# Dark enough that a panel reads as the only thing on the screen.
+DIM = (0, 0, 0, 0.72)
 BTN = (0.98, 0.78, 0.18, 1)
 WHITE = (1, 1, 1, 1)
+
+# Speedometer: the scale runs from 0 to DIAL_TOP, one degree per unit, about a
+# hub DIAL_HUB above the dial's bottom edge; marks end DIAL_MARK from the hub,
+# numbers sit DIAL_LABEL from it.
+DIAL_TOP = 100
+DIAL_HUB = 35
+DIAL_NEEDLE = 56
+DIAL_MARK = 72
+DIAL_LABEL = 87
 
 
 # ---------------------------------------------------------------- the story of the test level
@@ -124,7 +135,7 @@ class Story:
         box = "HUD/DialogueBox"
         inside = box + "/Content"
         s.obj("DialogueBox", hud, layer=ui, scale=[0.01, 0.01, 1], components=[
-            rect_((0.5, 0), (0, 150), (900, 190)), image((0.1, 0.1, 0.14, 0.92)),
+            rect_((0.5, 0), (0, 150), (820, 190)), image((0.1, 0.1, 0.14, 0.92)),
             comp("TweenAnimation", id="IsOpen", animationType="Scale", endValueFloat=1, duration=0.25,
                  easeType="OutBack", onComplete=[s.call(inside, "SetActive", True)]),
             comp("TweenAnimation", id="IsClose", animationType="Scale", endValueFloat=0, duration=0.2,
@@ -132,7 +143,8 @@ class Story:
         s.obj("Content", box, layer=ui, active=False, components=[rect(stretch=((0, 0), (1, 1)))])
         s.obj("Name", inside, layer=ui, components=[rect_((0, 1), (130, -28), (220, 40)),
                                                     text("", 26, (1, 0.82, 0.3, 1))])
-        s.obj("Line", inside, layer=ui, components=[rect_((0.5, 0.5), (-40, -8), (760, 110)),
+        # Narrow enough to clear the speedometer; the line keeps clear of Next.
+        s.obj("Line", inside, layer=ui, components=[rect_((0.5, 0.5), (-60, -8), (640, 110)),
                                                     text("", 25, (1, 1, 1, 1))])
         nxt = s.obj("Next", inside, layer=ui, components=[
             rect_((1, 0), (-80, 40), (120, 50)), image(BTN),
@@ -147,7 +159,7 @@ class Story:
         s.obj("Hint", full, layer=ui, components=[rect_((0.5, 0), (0, 40), (400, 40)),
                                                   text("Tap to skip", 20, (1, 1, 1, 0.8))])
         small = s.obj("CutsceneSkip", hud, active=False, layer=ui, components=[
-            rect_((1, 0), (-110, 60), (160, 56)), image((0.1, 0.1, 0.1, 0.7)), comp("Button")])
+            rect_((1, 0), (-120, 252), (160, 56)), image((0.1, 0.1, 0.1, 0.7)), comp("Button")])
         s.obj("Label", small, layer=ui, components=[rect_((0.5, 0.5), (0, 0), (160, 56)),
                                                     text("Skip >>", 22, (1, 1, 1, 1))])
         s.obj("TimelineManager", components=[comp("TimelineManager", SkipButton=s.ref(small),
@@ -458,8 +470,12 @@ def make_gameplay():
         return b
 
     def panel(name, parent, title, size=(560, 380), active=False, color=PANEL):
-        p = s.obj(name, parent, active=active, layer=ui, components=[rect(size=size), image(color)])
-        label("Title", p, title, anchor=(0.5, 1), pos=(0, -40), size=(size[0] - 40, 50), fsize=34)
+        """A modal panel: a backdrop over the whole screen, which dims the game and
+        takes every click beside the box, and the box itself. Its content is laid
+        out from the box's centre."""
+        p = s.obj(name, parent, active=active, layer=ui, components=[rect(stretch=((0, 0), (1, 1))), image(DIM)])
+        s.obj("Box", p, layer=ui, components=[rect(size=size), image(color)])
+        label("Title", p, title, pos=(0, size[1] / 2 - 40), size=(size[0] - 40, 50), fsize=34)
         return p
 
     # ---------------------------------------------------------------- managers and the rickshaw
@@ -496,44 +512,72 @@ def make_gameplay():
     s.set_fields("GameManager", "GameManager", Player=s.ref("Player"), Rikshaw=s.ref("Rikshaw"),
                  rcccamera=s.ref("RCCCamera"), maincamera=s.ref("MainCamera"))
     # The ribbon leads from the rickshaw to whichever ride marker was enabled last.
-    s.obj("PathManager", components=[comp("PathManager", m_PlayerNode=s.ref("Rikshaw"), pathOffset=0.3, pathWidth=2,
+    s.obj("PathManager", components=[comp("PathManager", m_PlayerNode=s.ref("Rikshaw"), pathOffset=0.15, pathWidth=2,
                                           pathMaterial=material((0.1, 0.6, 1, 0.8)), textreMode="Tile")])
 
     # ---------------------------------------------------------------- HUD
-    hud = s.obj("HUD", layer=ui, components=[comp("Canvas", referenceResolution=[1280, 720]), comp("RectTransform")])
+    # The canvas grows with the window (Expand), so pieces anchored to an edge
+    # stay at that edge at 4:3 and at 21:9; the layout below is laid out for
+    # the smallest canvas, 1280 x 720, and only gains room beyond it. Nothing
+    # a player presses overlaps anything else a player presses or reads.
+    hud = s.obj("HUD", layer=ui, components=[
+        comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"), comp("RectTransform")])
 
-    top = s.obj("Top", hud, layer=ui, components=[rect(stretch=((0, 0.86), (1, 1)))])
+    # Top band: fuel and coins on the left, the countdown in the middle, damage, Skip and pause on the right.
+    top = s.obj("Top", hud, layer=ui, components=[comp("RectTransform", anchorMin=[0, 1], anchorMax=[1, 1],
+                                                       sizeDelta=[0, 110], pivot=[0.5, 1])])
     fuel = s.obj("FuelGauge", top, active=False, layer=ui,
-                 components=[rect((0, 0.5), (210, 0), (260, 30)), image((0.2, 0.2, 0.2, 0.8)),
+                 components=[rect((0, 1), (214, -34), (260, 28)), image((0.2, 0.2, 0.2, 0.8)),
                              comp("Slider", minValue=0, maxValue=1, value=1, interactable=False)])
-    label("Caption", fuel, "FUEL", anchor=(0, 0.5), pos=(-30, 0), size=(60, 30), fsize=18, color=WHITE)
-    low = label("LowFuelText", top, "Low Fuel!", anchor=(0, 0.5), pos=(210, -40), size=(260, 30), fsize=20,
-                color=(0.9, 0.1, 0.1, 1), active=False)
+    label("Caption", fuel, "FUEL", anchor=(0, 0.5), pos=(-36, 0), size=(64, 28), fsize=18, color=WHITE)
+    low = label("LowFuelText", top, "Low Fuel!", anchor=(0, 1), pos=(214, -70), size=(260, 26), fsize=20,
+                color=(0.95, 0.15, 0.1, 1), active=False)
     coins = s.obj("Coins", top, active=False, layer=ui,
-                  components=[rect((0, 0.5), (420, 0), (160, 44)), image((0.1, 0.1, 0.1, 0.6))])
-    coins_text = label("CoinsText", coins, "0", size=(150, 40), fsize=26, color=(1, 0.85, 0.2, 1))
-    crash = s.obj("CrashMeter", top, active=False, layer=ui,
-                  components=[rect((0.5, 0.5), (-60, 0), (220, 26)), image((0.2, 0.2, 0.2, 0.8)),
-                              comp("Slider", minValue=0, maxValue=100, value=0, interactable=False)])
-    label("Caption", crash, "DAMAGE", anchor=(0, 0.5), pos=(-50, 0), size=(90, 26), fsize=16, color=WHITE)
-    # The percentage sits on the meter, so both stay hidden until the first counted crash.
-    crash_text = label("CrashPercent", crash, "0%", anchor=(1, 0.5), pos=(50, 0), size=(80, 30), fsize=22,
-                       color=WHITE)
+                  components=[rect((0, 1), (434, -34), (140, 44)), image((0.1, 0.1, 0.1, 0.6))])
+    coins_text = label("CoinsText", coins, "0", size=(130, 40), fsize=26, color=(1, 0.85, 0.2, 1))
     timer = s.obj("TimerObj", top, active=False, layer=ui,
-                  components=[rect((0.5, 0.5), (260, 0), (140, 50)), image((0.1, 0.1, 0.1, 0.7))])
+                  components=[rect((0.5, 1), (0, -34), (140, 50)), image((0.1, 0.1, 0.1, 0.7))])
     time_text = label("Timetext", timer, "00:00", size=(130, 46), fsize=32, color=WHITE)
-    pause = button("PauseButton", top, "II", [], anchor=(1, 0.5), pos=(-50, 0), size=(72, 72), icon="pause")
-    skipb = button("SkipButton", top, "Skip", [], anchor=(1, 0.5), pos=(-150, 0), size=(110, 56))
+    crash = s.obj("CrashMeter", top, active=False, layer=ui,
+                  components=[rect((1, 1), (-360, -34), (160, 24)), image((0.2, 0.2, 0.2, 0.8)),
+                              comp("Slider", minValue=0, maxValue=100, value=0, interactable=False)])
+    label("Caption", crash, "DAMAGE", anchor=(0, 0.5), pos=(-42, 0), size=(80, 26), fsize=16, color=WHITE)
+    # The percentage sits on the meter, so both stay hidden until the first counted crash.
+    crash_text = label("CrashPercent", crash, "0%", anchor=(1, 0.5), pos=(36, 0), size=(64, 30), fsize=22,
+                       color=WHITE)
+    pause = button("PauseButton", top, "II", [], anchor=(1, 1), pos=(-50, -40), size=(72, 72), icon="pause")
+    skipb = button("SkipButton", top, "Skip", [], anchor=(1, 1), pos=(-150, -34), size=(110, 56))
 
-    dial = s.obj("Speedometer", hud, layer=ui,
-                 components=[rect((1, 0), (-120, 150), (180, 180)), image((0.1, 0.1, 0.1, 0.7))])
-    needle = s.obj("KMH_Needle", dial, layer=ui, rotation=[0, 0, 90],
-                   components=[rect(size=(8, 80), pivot=(0.5, 0)), image((0.9, 0.2, 0.1, 1))])
+    # The dial carries the scale: the needle turns one degree clockwise per
+    # unit, so the marks sit a degree apart per unit, 0 to the upper left and
+    # DIAL_TOP to the upper right (the rickshaw tops out near 55 km/h).
+    dial = s.obj("Speedometer", hud, layer=ui, components=[
+        rect((1, 0), (-120, 140), (200, 150)),
+        comp("Image", color=[0.1, 0.1, 0.1, 0.75], sprite={"asset": "ui/hud/dial.png"}, raycastTarget=False)])
+    hub = s.obj("NeedleHub", dial, layer=ui, rotation=[0, 0, DIAL_TOP / 2],
+                components=[rect((0.5, 0), (0, DIAL_HUB), (0, 0))])
+    needle = s.obj("KMH_Needle", hub, layer=ui,
+                   components=[rect(size=(6, DIAL_NEEDLE), pivot=(0.5, 0)),
+                               comp("Image", color=[0.95, 0.2, 0.1, 1], raycastTarget=False)])
+    for v in range(0, DIAL_TOP + 1, 10):
+        major = v % 20 == 0
+        length = 12 if major else 7
+        # The pivot lies below the mark, at the hub: the mark turns about the needle's axis.
+        s.obj("Mark%d" % v, dial, layer=ui, rotation=[0, 0, DIAL_TOP / 2 - v], components=[
+            rect((0.5, 0), (0, DIAL_HUB), (3 if major else 2, length), pivot=(0.5, -(DIAL_MARK - length) / length)),
+            comp("Image", color=[1, 1, 1, 0.9 if major else 0.6], raycastTarget=False)])
+        if major:
+            a = math.radians(DIAL_TOP / 2 - v)
+            label("Label%d" % v, dial, str(v), anchor=(0.5, 0),
+                  pos=(round(-math.sin(a) * DIAL_LABEL, 1), round(DIAL_HUB + math.cos(a) * DIAL_LABEL, 1)),
+                  size=(34, 20), fsize=15, color=WHITE)
+    unit_text = label("Unit", dial, "km/h", anchor=(0.5, 0), pos=(0, 16), size=(70, 20), fsize=14,
+                      color=(1, 1, 1, 0.8))
 
     hint = s.obj("Hintpanel", hud, active=False, layer=ui,
-                 components=[rect((0.5, 1), (0, -150), (700, 60)), image((0.1, 0.1, 0.1, 0.75))])
-    hint_text = label("Hinttext", hud, "", anchor=(0.5, 1), pos=(0, -150), size=(680, 56), fsize=26, color=WHITE)
-    hint_btn = button("HintButton", hud, "?", [], anchor=(0, 1), pos=(50, -150), size=(56, 56))
+                 components=[rect((0.5, 1), (0, -138), (660, 64)), image((0.1, 0.1, 0.1, 0.75))])
+    hint_text = label("Hinttext", hud, "", anchor=(0.5, 1), pos=(0, -138), size=(640, 60), fsize=24, color=WHITE)
+    hint_btn = button("HintButton", hud, "?", [], anchor=(0, 1), pos=(48, -150), size=(56, 56))
 
     # Controls block: the real buttons and the tutorial set share the group the HUD fades.
     controls = s.obj("Controls", hud, layer=ui, components=[rect(stretch=((0, 0), (1, 0.3))), comp("CanvasGroup")])
@@ -554,42 +598,55 @@ def make_gameplay():
     right_d = button("Right", dummy, ">", [], anchor=(0, 0), pos=(250, 90), size=(110, 110), icon="steer_right")
     ri_d = button("RightIndicator", dummy, "=>", [], anchor=(0, 0), pos=(250, 180), size=(100, 50), active=False)
     horn_d = button("Horn", dummy, "Horn", [], anchor=(0, 0), pos=(400, 90), size=(90, 90), active=False, icon="horn")
-    dummy_needle = s.obj("DummyNeedle", dummy, layer=ui, rotation=[0, 0, 90],
-                         components=[rect((1, 0), (-120, 150), (8, 80), pivot=(0.5, 0)), image((0.9, 0.2, 0.1, 1))])
+    # The tutorial set's own needle, on the same dial (its hub turned as the real one's).
+    dummy_hub = s.obj("DummyNeedleHub", dummy, layer=ui, rotation=[0, 0, DIAL_TOP / 2],
+                      components=[rect((1, 0), (-120, 65 + DIAL_HUB), (0, 0))])
+    dummy_needle = s.obj("DummyNeedle", dummy_hub, layer=ui, components=[
+        rect(size=(6, DIAL_NEEDLE), pivot=(0.5, 0)), comp("Image", color=[0.95, 0.2, 0.1, 1], raycastTarget=False)])
 
     markers = s.obj("HUDIndicators", hud, layer=ui, components=[rect(stretch=((0, 0), (1, 1))), comp("CanvasGroup")])
-    action = button("ActionButton", hud, "Action", [], anchor=(1, 0), pos=(-330, 260), size=(200, 64))
+    # Bottom middle, between the horn and the pedals, clear of the rickshaw's wheels.
+    action = button("ActionButton", hud, "Action", [], anchor=(0.5, 0), pos=(0, 290), size=(200, 64))
 
-    # Phone: the button, the screen with the offer and the ride app, and its two hints.
-    phone_btn = button("PhoneButton", hud, "Phone", [], anchor=(1, 0.5), pos=(-70, 60), size=(110, 110),
+    # Phone: the button, the screen with the offer and the ride app, and its
+    # two hints. The screen stays between the top band and the dial, so the
+    # pedals and the speedometer stay in view; it covers its own button.
+    phone_btn = button("PhoneButton", hud, "Phone", [], anchor=(1, 0.5), pos=(-75, 40), size=(110, 110),
                        active=False, icon="phone")
     phone = s.obj("Phone", hud, active=False, layer=ui,
-                  components=[rect((1, 0.5), (-220, 0), (360, 600)), image((0.12, 0.12, 0.16, 1))])
-    app = s.obj("AppMain", phone, layer=ui, components=[rect(stretch=((0.05, 0.05), (0.95, 0.95))), image(WHITE)])
+                  components=[rect((1, 0.5), (-150, 70), (260, 340)), image((0.12, 0.12, 0.16, 1))])
+    app = s.obj("AppMain", phone, layer=ui, components=[rect(stretch=((0.05, 0.04), (0.95, 0.96))), image(WHITE)])
     offer = s.obj("RidePopUp", app, layer=ui, components=[rect(stretch=((0, 0), (1, 1)))])
-    label("Offer", offer, "New ride request", anchor=(0.5, 1), pos=(0, -60), size=(300, 50), fsize=28)
+    label("Offer", offer, "New ride request", anchor=(0.5, 1), pos=(0, -50), size=(220, 70), fsize=24)
     mob_app = s.obj("MobApp", app, active=False, layer=ui, components=[rect(stretch=((0, 0), (1, 1)))])
-    label("Route", mob_app, "Ride accepted: open the map", anchor=(0.5, 1), pos=(0, -60), size=(300, 50), fsize=22)
+    label("Route", mob_app, "Ride accepted: open the map", anchor=(0.5, 1), pos=(0, -50), size=(220, 70),
+          fsize=22)
+    # Shown inside the phone's first opening: beside the screen, never on it.
     phone_hint = s.obj("PhoneHint", hud, active=False, layer=ui,
-                       components=[rect((0.5, 0.5), (-200, 0), (420, 160)), image((1, 1, 0.85, 0.95))])
-    label("Text", phone_hint, "Accept a ride, then press Map to start it", size=(400, 100), fsize=22)
+                       components=[rect((1, 0.5), (-480, 140), (360, 130)), image((1, 1, 0.85, 0.97))])
+    label("Text", phone_hint, "Accept a ride, then press Map to start it", anchor=(0.5, 1), pos=(0, -40),
+          size=(330, 64), fsize=22)
+    # Both point at the phone button, from left of where the open phone reaches;
+    # the label keeps clear of the OK button.
     first_hint = s.obj("PhoneFirstHint", hud, active=False, layer=ui,
-                       components=[rect((1, 0.5), (-250, 150), (300, 90)), image((1, 1, 0.85, 0.95))])
-    label("Text", first_hint, "Tap the phone to take rides", size=(280, 80), fsize=22)
+                       components=[rect((1, 0.5), (-500, 15), (400, 90)), image((1, 1, 0.85, 0.97))])
+    label("Text", first_hint, "Tap the phone to take rides", anchor=(0, 0.5), pos=(160, 0), size=(300, 80),
+          fsize=22)
     uber = s.obj("UberHint", hud, active=False, layer=ui,
-                 components=[rect((0.5, 0.5), (0, 120), (460, 90)), image((1, 1, 0.85, 0.95))])
-    label("Text", uber, "Ride requests arrive on your phone", size=(440, 80), fsize=22)
+                 components=[rect((1, 0.5), (-500, 15), (400, 90)), image((1, 1, 0.85, 0.97))])
+    label("Text", uber, "Ride requests arrive on your phone", anchor=(0, 0.5), pos=(160, 0), size=(300, 80),
+          fsize=22)
 
     client = s.obj("ClientPanel", hud, active=False, layer=ui,
-                   components=[rect((0, 0.5), (190, 60), (340, 220)), image(PANEL)])
+                   components=[rect((0, 1), (190, -310), (340, 220)), image(PANEL)])
     client_img = s.obj("ClientImg", client, layer=ui, components=[rect((0, 1), (60, -60), (90, 90)), image(WHITE)])
-    client_name = label("ClientName", client, "", anchor=(0, 1), pos=(220, -40), size=(200, 40), fsize=26)
+    client_name = label("ClientName", client, "", anchor=(0, 1), pos=(225, -40), size=(210, 40), fsize=26)
     client_detail = label("ClientDetail", client, "", anchor=(0.5, 0.5), pos=(0, -20), size=(320, 40), fsize=20)
     time_pen = label("TimePenality", client, "", anchor=(0.5, 0), pos=(0, 50), size=(320, 30), fsize=18)
     crash_pen = label("Crashpenality", client, "", anchor=(0.5, 0), pos=(0, 20), size=(320, 30), fsize=18)
 
     # Fuel offer at a pump, and the not-enough-coins panel.
-    fuel_panel = panel("FuelPanel", hud, "Fill the tank for 100 coins?", size=(560, 300))
+    fuel_panel = panel("FuelPanel", hud, "Fill the tank for 100 coins?", size=(600, 300))
     not_enough = panel("NotEnoughAmount", hud, "Not enough coins", size=(560, 300))
 
     # End panels, pause, skip alert, loading.
@@ -600,7 +657,7 @@ def make_gameplay():
     failed = panel("MissionFailedPanel", hud, "Mission Failed")
     failed_text = label("MissionFailedText", failed, "", pos=(0, 50), size=(500, 80), fsize=26,
                         color=(0.75, 0.1, 0.1, 1))
-    pause_panel = panel("PausePanel", hud, "Paused", size=(460, 380))
+    pause_panel = panel("PausePanel", hud, "Paused", size=(460, 400))
     skip_bg = s.obj("SkipAlertBG", hud, active=False, layer=ui, components=[rect(stretch=((0, 0), (1, 1))), image(DIM)])
     skip_box = s.obj("SkipAlert", skip_bg, layer=ui, components=[rect(size=(520, 300)), image(PANEL)])
     label("Question", skip_box, "Watch a video to skip this level?", pos=(0, 60), size=(480, 60), fsize=26)
@@ -608,7 +665,8 @@ def make_gameplay():
                     components=[rect(stretch=((0, 0), (1, 1))), image((0.98, 0.78, 0.18, 1))])
     label("Text", loading, "Loading...", size=(400, 60), fsize=40)
 
-    jingles = s.obj("Jingles", hud, components=[comp("AudioSource", playOnAwake=False)])
+    # The end-of-level jingles are the music the player turns up or down.
+    jingles = s.obj("Jingles", hud, components=[comp("AudioSource", playOnAwake=False, mixerGroup="Music")])
     warning = s.obj("LowFuelSound", hud, components=[comp("AudioSource", playOnAwake=False)])
 
     # ---------------------------------------------------------------- the HUD's behaviours
@@ -650,7 +708,7 @@ def make_gameplay():
     button("Cancel", mob_app, "Cancel", [s.call(hud, "cancelRide", component="mobileManager")], anchor=(0.5, 0),
            pos=(0, 80), color=(0.85, 0.85, 0.85, 1))
     button("Ok", phone_hint, "OK", [s.call(hud, "TutorialPref", component="mobileManager"),
-                                    s.call(phone_hint, "SetActive", False)], anchor=(0.5, 0), pos=(0, 30),
+                                    s.call(phone_hint, "SetActive", False)], anchor=(0.5, 0), pos=(0, 28),
            size=(120, 44))
     button("Ok", first_hint, "OK", [s.call(first_hint, "SetActive", False)], anchor=(1, 0.5), pos=(-40, 0),
            size=(60, 40))
@@ -670,18 +728,23 @@ def make_gameplay():
     button("Close", not_enough, "Close", [s.call(not_enough, "SetActive", False)], pos=(110, -60),
            color=(0.85, 0.85, 0.85, 1))
 
-    button("Next", complete, "Next", [s.call(hud, "Next", component=UI_)], anchor=(0.5, 0), pos=(170, 60))
-    button("Restart", complete, "Restart", [s.call(hud, "Restart", component=UI_)], anchor=(0.5, 0), pos=(0, 60))
-    button("Home", complete, "Home", [s.call(hud, "Home", component=UI_)], anchor=(0.5, 0), pos=(-170, 60))
-    button("WatchVideo", complete, "Video x2", [s.call(hud, "WatchVideo", 100, UI_)], anchor=(0.5, 0),
-           pos=(-90, 130), size=(160, 50))
-    button("RateUs", complete, "Rate us", [s.call(hud, "Rateus", component=UI_)], anchor=(0.5, 0), pos=(90, 130),
+    # Box-centred: 380 high, so the bottom rows sit 130 and 60 above its lower edge.
+    button("Next", complete, "Next", [s.call(hud, "Next", component=UI_)], pos=(190, -130))
+    button("Restart", complete, "Restart", [s.call(hud, "Restart", component=UI_)], pos=(0, -130))
+    button("Home", complete, "Home", [s.call(hud, "Home", component=UI_)], pos=(-190, -130))
+    button("WatchVideo", complete, "Video x2", [s.call(hud, "WatchVideo", 100, UI_)], pos=(-90, -60),
            size=(160, 50))
-    button("Restart", failed, "Restart", [s.call(hud, "Restart", component=UI_)], anchor=(0.5, 0), pos=(100, 60))
-    button("Home", failed, "Home", [s.call(hud, "Home", component=UI_)], anchor=(0.5, 0), pos=(-100, 60))
-    button("Resume", pause_panel, "Resume", [s.call(hud, "Resume", component=UI_)], pos=(0, 40))
-    button("Restart", pause_panel, "Restart", [s.call(hud, "Restart", component=UI_)], pos=(0, -30))
-    button("Home", pause_panel, "Home", [s.call(hud, "Home", component=UI_)], pos=(0, -100))
+    button("RateUs", complete, "Rate us", [s.call(hud, "Rateus", component=UI_)], pos=(90, -60), size=(160, 50))
+    button("Restart", failed, "Restart", [s.call(hud, "Restart", component=UI_)], pos=(100, -130))
+    button("Home", failed, "Home", [s.call(hud, "Home", component=UI_)], pos=(-100, -130))
+    button("Resume", pause_panel, "Resume", [s.call(hud, "Resume", component=UI_)], pos=(0, 80))
+    button("Restart", pause_panel, "Restart", [s.call(hud, "Restart", component=UI_)], pos=(0, 10))
+    button("Home", pause_panel, "Home", [s.call(hud, "Home", component=UI_)], pos=(0, -60))
+    button("Settings", pause_panel, "Settings", [s.call(hud, "Open", component="SettingsMenu")], pos=(0, -130),
+           color=(0.85, 0.85, 0.85, 1))
+    s.comp(hud, "SettingsMenu")
+    # The player's speed unit reaches the vehicle kit and the dial's label.
+    s.comp(dial, "SpeedUnitSetting", vehicle=s.ref("Rikshaw"), unitText=s.ref(unit_text))
     # Close the alert first: skipping freezes the game again through the complete panel.
     button("Yes", skip_box, "Skip", [s.call(hud, "OpenSkipAlertPanel", False, UI_), s.call(hud, "skip", component=UI_)],
            pos=(-110, -70))

@@ -17,6 +17,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/camera/virtual_camera_brain.h"
 #include "platform/render/camera.h"
+#include "platform/settings/settings_store.h"
 
 namespace desktop {
 
@@ -159,7 +160,9 @@ void AudioOutput::Sync(engine::Engine& e) {
     tracked_.clear();
     return;
   }
-  mixer_->setMasterVolume(sys->volume);
+  // The game's own volume (its sound switch), then the player's settings.
+  const engine::AudioLevels& levels = e.settings().values().audio;
+  mixer_->setMasterVolume(sys->volume * levels.master);
   mixer_->setPaused(sys->paused);
   for (Tracked& t : tracked_) t.seen = false;
   engine::Vec3 ear;
@@ -173,7 +176,8 @@ void AudioOutput::Sync(engine::Engine& e) {
         t = &c;
         break;
       }
-    float volume = src->mute ? 0.0f : v.volume * Attenuation(*src, haveEar, ear);
+    float group = src->mixerGroup == engine::AudioMixerGroup::Music ? levels.music : levels.effects;
+    float volume = src->mute ? 0.0f : v.volume * group * Attenuation(*src, haveEar, ear);
     if (!t) {
       int id = mixer_->Play(v.clip, volume, v.loop, v.time, src->pitch);
       if (!id) continue;

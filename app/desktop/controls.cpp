@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/persist/atomic_file.h"
 
 namespace desktop {
 
@@ -152,6 +155,53 @@ Controls Controls::Load(const std::string& dataDir, const std::string& assetsDir
   if (auto c = Parse(ReadFile(defaults), &error)) return *c;
   engine::Log::Error("controls: " + defaults.string() + ": " + error + "; no keyboard or gamepad controls");
   return {};
+}
+
+std::string Controls::ToJson() const {
+  auto keys = [](const std::vector<int>& list) {
+    json out = json::array();
+    for (int k : list) out.push_back(SDL_GetScancodeName(static_cast<SDL_Scancode>(k)));
+    return out;
+  };
+  auto pad = [](const std::vector<int>& list) {
+    json out = json::array();
+    for (int b : list) out.push_back(SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b)));
+    return out;
+  };
+  json doc;
+  doc["_about"] =
+      "Keyboard and gamepad controls, as set in the game's settings. Key names are SDL scancode names "
+      "(\"A\", \"Left\", \"Space\", \"Left Shift\"), gamepad names SDL's (\"a\", \"start\", \"leftx\").";
+  doc["axes"] = json::array();
+  for (const AxisBinding& a : axes) {
+    json e = {{"name", a.name}};
+    if (!a.negative.empty()) e["negative"] = keys(a.negative);
+    if (!a.positive.empty()) e["positive"] = keys(a.positive);
+    if (a.gamepadAxis >= 0)
+      e["gamepadAxis"] = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(a.gamepadAxis));
+    if (a.mouse >= 0) e["mouse"] = a.mouse == 0 ? "x" : "y";
+    if (a.invert) e["invert"] = true;
+    doc["axes"].push_back(e);
+  }
+  doc["buttons"] = json::array();
+  for (const ButtonBinding& b : buttons) doc["buttons"].push_back({{"name", b.name}, {"keys", keys(b.keys)}, {"gamepad", pad(b.gamepad)}});
+  doc["pause"] = {{"keys", keys(pauseKeys)}, {"gamepad", pad(pauseGamepad)}};
+  // As a person writes them (0.2, not the float's 0.20000000298...).
+  auto shortest = [](float f) {
+    char buf[32];
+    *std::to_chars(buf, buf + sizeof buf - 1, f).ptr = 0;
+    return std::strtod(buf, nullptr);
+  };
+  doc["gamepadDeadZone"] = shortest(gamepadDeadZone);
+  doc["mouseSensitivity"] = shortest(mouseSensitivity);
+  return doc.dump(2) + "\n";
+}
+
+bool Controls::Save(const std::string& dataDir) const {
+  if (dataDir.empty()) return true;  // a run without a data folder keeps its changes in memory
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  return engine::WriteFileAtomic((fs::path(dataDir) / "controls.json").string(), ToJson());
 }
 
 }  // namespace desktop

@@ -36,6 +36,10 @@ struct Controls {
   static std::optional<Controls> Parse(const std::string& json, std::string* error);
   // The data folder's file, made from the default one when missing.
   static Controls Load(const std::string& dataDir, const std::string& assetsDir);
+  // The mapping as controls.json holds it (what Parse reads back).
+  std::string ToJson() const;
+  // Writes the data folder's controls.json atomically; false (and logged) when that failed.
+  bool Save(const std::string& dataDir) const;
 };
 
 }  // namespace desktop

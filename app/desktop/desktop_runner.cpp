@@ -24,6 +24,7 @@
 #include "platform/device/device.h"
 #include "platform/input/player_input.h"
 #include "platform/replay/replayer.h"
+#include "platform/settings/settings_store.h"
 #include "platform/text/format.h"
 #include "run_recording.h"
 
@@ -182,7 +183,14 @@ int Run(const Options& given) {
 
     Frontend f(e);
     std::string error;
-    if (!f.Open(FrontendConfig{}, &error)) {
+    // The window the player chose; a screenshot keeps that size but is never full screen.
+    const engine::Settings& chosen = e.settings().values();
+    FrontendConfig window;
+    window.width = chosen.windowWidth;
+    window.height = chosen.windowHeight;
+    window.fullscreen = chosen.fullscreen && o.screenshot.empty();
+    window.followDisplaySettings = o.screenshot.empty();
+    if (!f.Open(window, &error)) {
       if (!o.screenshot.empty()) {
         std::cerr << "No window for the screenshot (" << error << ")\n";
         return 1;

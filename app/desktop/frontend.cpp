@@ -6,12 +6,16 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "desktop/audio_output.h"
 #include "desktop/gl.h"
 #include "desktop/input_mapper.h"
+#include "desktop/glyph_atlas.h"
 #include "desktop/scene_renderer.h"
+#include "desktop/settings_panel.h"
+#include "desktop/text_shaper.h"
 #include "desktop/ui_renderer.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -25,9 +29,33 @@
 #include "platform/camera/virtual_camera_brain.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
+#include "platform/settings/settings_store.h"
 #include "platform/ui/button.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace desktop {
+
+namespace {
+
+// Lines on the "Path" layer are the guidance ribbon: they keep clear of the
+// player's vehicle, which the route starts under.
+struct GuidanceStyle {
+  explicit GuidanceStyle(engine::Engine& e) : pathLayer(e.scenes().LayerIndex("Path")) {
+    if (auto* v = engine::VehicleController::ActivePlayer()) vehicle = Footprint::Of(v->gameObject());
+    style.keepOut = &vehicle;
+    if (e.settings().values().ribbonColour == engine::RibbonColour::ColourBlindSafe) {
+      style.colour = engine::kColourBlindSafeRibbon;
+      style.edges = engine::kColourBlindSafeRibbonEdges;
+    }
+  }
+  LineStyle For(const engine::GameObject& go) const { return go.layer() == pathLayer ? style : LineStyle{}; }
+
+  int pathLayer;
+  Footprint vehicle;
+  LineStyle style;
+};
+
+}  // namespace
 
 Frontend::Frontend(engine::Engine& e) : engine_(e) {}
 
@@ -38,6 +66,7 @@ Frontend::~Frontend() {
     ImGui::DestroyContext();
   }
   scene_.reset();  // GL objects go while the context lives
+  atlas_.reset();
   audio_.reset();
   input_.reset();
   if (gl_) SDL_GL_DeleteContext(gl_);
@@ -60,8 +89,10 @@ bool Frontend::Open(const FrontendConfig& cfg, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  followDisplay_ = cfg.followDisplaySettings;
   window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width, cfg.height,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (cfg.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) return fail("cannot open a window");
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) return fail("cannot create an OpenGL 3.3 core context");
@@ -85,6 +116,12 @@ bool Frontend::Open(const FrontendConfig& cfg, std::string* error) {
   // From here on models keep their vertices and images for drawing.
   engine_.assets().setLoadGraphics(true);
   input_ = std::make_unique<InputMapper>(Controls::Load(engine_.config().dataDir, engine_.config().assetsDir));
+  shaper_ = std::make_unique<TextShaper>();
+  atlas_ = std::make_unique<GlyphAtlas>(*shaper_);
+  ui_->SetText(shaper_.get(), atlas_.get(), &strings_);
+  Controls defaults = Controls::Load("", engine_.config().assetsDir);
+  panel_ = std::make_unique<SettingsPanel>(engine_.settings(), input_->controls(), std::move(defaults),
+                                           [this](const Controls& c) { ControlsEdited(c); });
   audio_ = std::make_unique<AudioOutput>();
   engine_.device().screenWidth = cfg.width;
   engine_.device().screenHeight = cfg.height;
@@ -132,11 +169,29 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       engine_.device().screenWidth = ev.window.data1;
       engine_.device().screenHeight = ev.window.data2;
+      // A window the player sized by hand opens at that size next time.
+      bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      engine::SettingsStore& store = engine_.settings();
+      if (followDisplay_ && !full && acceptInput_) {
+        engine::Settings s = store.values();
+        s.windowWidth = std::max(engine::Settings::kMinWidth, ev.window.data1);
+        s.windowHeight = std::max(engine::Settings::kMinHeight, ev.window.data2);
+        bool applied = appliedSettings_ == store.revision();
+        store.Set(s);
+        if (applied) appliedSettings_ = store.revision();
+      }
     }
     input_->HandleEvent(ev, false);
     return;
   }
   if (!acceptInput_) return;
+  if (engine_.settings().panelOpen()) {
+    // The panel takes everything; the mapper only hears of gamepads and released keys.
+    panel_->HandleEvent(ev, w, h);
+    if (ev.type == SDL_CONTROLLERDEVICEADDED || ev.type == SDL_CONTROLLERDEVICEREMOVED || ev.type == SDL_KEYUP)
+      input_->HandleEvent(ev, true);
+    return;
+  }
   if (services_.HandleEvent(engine_, ev, w, h)) return;
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -152,8 +207,10 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
     case SDL_KEYDOWN:
       if (ev.key.keysym.scancode == SDL_SCANCODE_F3 && !ev.key.repeat) overlay_ = !overlay_;
       if (ev.key.keysym.scancode == SDL_SCANCODE_F11 && !ev.key.repeat) {
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        engine::Settings s = engine_.settings().values();
+        s.fullscreen = !s.fullscreen;
+        engine_.settings().Set(s);
+        if (!followDisplay_) SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       }
       break;
     default: break;
@@ -180,23 +237,30 @@ void Frontend::Render() {
   lastFrameMs_ = double(now - lastCounter_) * 1000.0 / double(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
 
+  ApplySettings();
+  atlas_->BeginFrame();
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   const engine::Camera* cam = engine::VirtualCameraBrain::ViewCamera();
+  const engine::GraphicsQuality& quality = engine_.settings().values().graphics;
+  scene_->setShadows(quality.shadows);
+  scene_->setRenderScale(quality.renderScale);
   CameraView view = scene_->Begin(cam, dw, dh);
   if (cam) {
     scene_->DrawMeshes(engine_.scenes(), *cam, view);
     world_.clear();
+    GuidanceStyle guidance(engine_);
     for (engine::Scene* s : engine_.scenes().loadedScenes())
       for (const auto& go : s->objects()) {
         if (!go->activeInHierarchy() || !cam->cullingMask.Contains(go->layer())) continue;
         for (auto* line : go->GetComponents<engine::LineRenderer>())
-          if (line->enabled()) AppendLine(*line, view.eye, world_);
+          if (line->enabled()) AppendLine(*line, view.eye, world_, guidance.For(*go));
         for (auto* ps : go->GetComponents<engine::ParticleSystem>())
           if (ps->enabled()) AppendParticles(*ps, view.right, view.up, world_);
       }
     scene_->DrawWorldTriangles(world_, view);
   }
+  scene_->End();  // the UI is drawn at the window's full resolution
   audio_->Sync(engine_);
 
   ImGui_ImplOpenGL3_NewFrame();
@@ -204,10 +268,34 @@ void Frontend::Render() {
   ImGui::NewFrame();
   ui_->Draw(CollectUi(engine_.scenes(), float(windowWidth()), float(windowHeight())), scene_->textures());
   services_.Draw(engine_, float(windowWidth()), float(windowHeight()));
+  if (engine_.settings().panelOpen())
+    panel_->Draw(ImGui::GetForegroundDrawList(), *ui_, float(windowWidth()), float(windowHeight()));
   if (overlay_) DrawOverlay();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   if (engine_.frameCount() % 120 == 0) scene_->Sweep();
+}
+
+void Frontend::ApplySettings() {
+  const engine::SettingsStore& store = engine_.settings();
+  if (store.revision() == appliedSettings_) return;
+  bool first = appliedSettings_ == ~uint64_t(0);
+  appliedSettings_ = store.revision();
+  const engine::Settings& s = store.values();
+  if (first || s.language != language_) {
+    strings_ = engine::StringTable::Load(engine_.config().assetsDir, engine::LanguageCode(s.language));
+    language_ = s.language;
+  }
+  if (!followDisplay_) return;
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (full != s.fullscreen) SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!s.fullscreen && (windowWidth() != s.windowWidth || windowHeight() != s.windowHeight))
+    SDL_SetWindowSize(window_, s.windowWidth, s.windowHeight);
+}
+
+void Frontend::ControlsEdited(const Controls& c) {
+  input_->SetControls(c);
+  c.Save(engine_.config().dataDir);
 }
 
 void Frontend::DrawOverlay() {

@@ -16,6 +16,8 @@
 #include "desktop/service_overlay.h"
 #include "desktop/ui_pointer.h"
 #include "desktop/world_geometry.h"
+#include "platform/settings/settings.h"
+#include "platform/text/string_table.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -27,13 +29,21 @@ class Engine;
 namespace desktop {
 
 class AudioOutput;
+struct Controls;
+class GlyphAtlas;
 class InputMapper;
+class SettingsPanel;
+class TextShaper;
 class SceneRenderer;
 class UiRenderer;
 
 struct FrontendConfig {
   int width = 1280;
   int height = 720;
+  bool fullscreen = false;
+  // The window follows the player's display settings as they change (and
+  // they follow the window when it is resized); a screenshot run keeps its size.
+  bool followDisplaySettings = true;
   bool vsync = true;
   std::string title = "Rickshaw Driver";
 };
@@ -74,9 +84,16 @@ class Frontend {
   int lastDrawCalls() const;
   void setOverlay(bool on) { overlay_ = on; }
   AudioOutput& audio() { return *audio_; }
+  const UiRenderer& ui() const { return *ui_; }
+  const SceneRenderer& sceneRenderer() const { return *scene_; }
+  SettingsPanel& settingsPanel() { return *panel_; }
+  const engine::StringTable& strings() const { return strings_; }
 
  private:
   void DrawOverlay();
+  // Follows a change of the player's settings: language, window, bindings' file.
+  void ApplySettings();
+  void ControlsEdited(const Controls& c);
 
   engine::Engine& engine_;
   SDL_Window* window_ = nullptr;
@@ -90,6 +107,13 @@ class Frontend {
   std::unique_ptr<InputMapper> input_;
   std::unique_ptr<AudioOutput> audio_;
   UiPointer pointer_;
+  std::unique_ptr<TextShaper> shaper_;
+  std::unique_ptr<GlyphAtlas> atlas_;
+  std::unique_ptr<SettingsPanel> panel_;
+  engine::StringTable strings_;
+  engine::Language language_ = engine::Language::English;
+  uint64_t appliedSettings_ = ~uint64_t(0);
+  bool followDisplay_ = true;
   ServiceOverlay services_;  // ads, banners and toasts of the services, over everything
   std::vector<WorldVertex> world_;  // this frame's lines and particles
   double lastFrameMs_ = 0;

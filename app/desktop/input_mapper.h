@@ -31,6 +31,9 @@ class InputMapper {
   // Once per frame, before the engine steps.
   void Apply(engine::PlayerInput input);
   const Controls& controls() const { return controls_; }
+  // New bindings (edited in the settings), keeping what is held and the open gamepad.
+  void SetControls(Controls c) { controls_ = std::move(c); }
+  bool hasGamepad() const { return pad_ != nullptr; }
 
  private:
   Controls controls_;

@@ -95,7 +95,7 @@ SceneRenderer::SceneRenderer() {
   glReadBuffer(GL_NONE);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     engine::Log::Warning("No shadow map on this GL driver: drawing without shadows");
-    shadows_ = false;
+    shadows_ = shadowsSupported_ = false;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -107,6 +107,9 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
+  glDeleteFramebuffers(1, &sceneFbo_);
+  glDeleteTextures(1, &sceneColor_);
+  glDeleteRenderbuffers(1, &sceneDepth_);
   for (GLuint p : {programs_.lit, programs_.litSkinned, programs_.shadow, programs_.shadowSkinned, programs_.sky,
                    flatProgram_})
     glDeleteProgram(p);
@@ -118,10 +121,52 @@ void SceneRenderer::Sweep() {
   jointMaps_.clear();  // renderers come and go with scenes; the lookup is cheap to redo
 }
 
+void SceneRenderer::setRenderScale(float s) {
+  renderScale_ = offscreenSupported_ ? std::clamp(s, 0.5f, 1.0f) : 1.0f;
+}
+
 CameraView SceneRenderer::Begin(const engine::Camera* camera, int width, int height) {
   drawCalls_ = instances_ = 0;
   CameraView v;
-  glViewport(0, 0, width, height);
+  windowW_ = width, windowH_ = height;
+  sceneW_ = width, sceneH_ = height;
+  scaled_ = false;
+  if (renderScale_ < 1 && width > 1 && height > 1) {
+    int w = std::max(1, int(std::lround(float(width) * renderScale_)));
+    int h = std::max(1, int(std::lround(float(height) * renderScale_)));
+    if (w != targetW_ || h != targetH_) {
+      if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenTextures(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+      }
+      glBindTexture(GL_TEXTURE_2D, sceneColor_);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+      bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (!complete) {
+        // Said once; the scene is drawn at the window's size from here on.
+        engine::Log::Warning("No offscreen target on this GL driver: drawing at full resolution");
+        renderScale_ = 1;
+        offscreenSupported_ = false;
+      }
+      targetW_ = complete ? w : 0, targetH_ = complete ? h : 0;
+    }
+    if (renderScale_ < 1) {
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+      sceneW_ = w, sceneH_ = h;
+      scaled_ = true;
+    }
+  }
+  glViewport(0, 0, sceneW_, sceneH_);
+  width = sceneW_, height = sceneH_;
   if (!camera || width <= 0 || height <= 0) {
     glClearColor(0.08f, 0.08f, 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -394,7 +439,7 @@ void SceneRenderer::RenderShadowMap(const CameraView& view, float farZ) {
     DrawInstances(*d.prim, &d.instance, 1);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled_ ? sceneFbo_ : 0);
   shadowValid_ = true;
 }
 
@@ -565,6 +610,17 @@ void SceneRenderer::DrawGlows(const CameraView& view) {
   ++drawCalls_;
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::End() {
+  if (!scaled_) return;
+  // Stretched with filtering: a lower render scale reads soft, not blocky.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, windowW_, windowH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowW_, windowH_);
+  scaled_ = false;
 }
 
 void SceneRenderer::DrawWorldTriangles(const std::vector<WorldVertex>& tris, const CameraView& view) {

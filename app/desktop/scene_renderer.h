@@ -49,7 +49,11 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   // Works out the view for this frame and clears (null camera: nothing is drawn).
+  // Below a render scale of 1 the scene goes to a smaller target of its own
+  // until End stretches it onto the window.
   CameraView Begin(const engine::Camera* camera, int width, int height);
+  // After the frame's last world geometry: the window's framebuffer is bound again.
+  void End();
   void DrawMeshes(const engine::SceneManager& scenes, const engine::Camera& camera, const CameraView& view);
   // Triangles in world space, drawn after the meshes with depth test and blending.
   void DrawWorldTriangles(const std::vector<WorldVertex>& tris, const CameraView& view);
@@ -58,7 +62,15 @@ class SceneRenderer {
   void Sweep();
   int lastDrawCalls() const { return drawCalls_; }
   int lastInstances() const { return instances_; }
-  void setShadows(bool on) { shadows_ = on; }
+  // The player's graphics settings; shadows stay off on a driver that has no shadow map.
+  void setShadows(bool on) { shadows_ = on && shadowsSupported_; }
+  bool shadows() const { return shadows_; }
+  // The share of the window's pixels the scene is drawn at, 0.5 to 1.
+  void setRenderScale(float s);
+  float renderScale() const { return renderScale_; }
+  // The size the scene was last drawn at (the window's at a scale of 1).
+  int sceneWidth() const { return sceneW_; }
+  int sceneHeight() const { return sceneH_; }
 
  private:
   struct Instance {
@@ -108,8 +120,15 @@ class SceneRenderer {
   GLuint worldVao_ = 0, worldVbo_ = 0, skyVao_ = 0, flatProgram_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 2048;
-  bool shadows_ = true;
+  bool shadows_ = true, shadowsSupported_ = true;
   Mat4 shadowMatrix_;
+  // The smaller target a render scale below 1 draws into.
+  float renderScale_ = 1;
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int targetW_ = 0, targetH_ = 0;  // of the target's textures
+  int sceneW_ = 0, sceneH_ = 0, windowW_ = 0, windowH_ = 0;
+  bool scaled_ = false;           // this frame draws into the target
+  bool offscreenSupported_ = true;
   bool shadowValid_ = false;
 
   // This frame's work.

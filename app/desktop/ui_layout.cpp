@@ -16,11 +16,16 @@ namespace desktop {
 
 using engine::Vec2;
 
-CanvasFit CanvasFit::Of(Vec2 reference, float w, float h) {
+CanvasFit CanvasFit::Of(Vec2 reference, float w, float h, engine::ScreenMatchMode mode) {
   CanvasFit f;
   f.windowHeight = h;
-  if (reference.x <= 0 || reference.y <= 0) return f;
+  f.size = reference;
+  if (reference.x <= 0 || reference.y <= 0 || w <= 0 || h <= 0) return f;
   f.scale = std::min(w / reference.x, h / reference.y);
+  if (mode == engine::ScreenMatchMode::Expand) {
+    f.size = {w / f.scale, h / f.scale};
+    return f;
+  }
   f.offsetX = (w - reference.x * f.scale) * 0.5f;
   f.offsetY = (h - reference.y * f.scale) * 0.5f;
   return f;
@@ -62,12 +67,17 @@ bool IsTarget(const engine::GameObject& go) {
   return false;
 }
 
-void Walk(engine::GameObject& go, const CanvasFit& fit, std::vector<UiItem>& out) {
+// `parent` is the rectangle the object lays itself out in (canvas units);
+// the root canvas is the whole canvas.
+void Walk(engine::GameObject& go, const CanvasFit& fit, const engine::Rect& parent, bool root,
+          std::vector<UiItem>& out) {
   if (!go.activeInHierarchy()) return;
+  engine::Rect mine = parent;
   if (auto* rt = go.GetComponent<engine::RectTransform>()) {
+    if (!root) mine = rt->Place(parent);
     UiItem item;
     item.go = &go;
-    item.rect = fit.ToScreen(rt->CanvasRect());
+    item.rect = fit.ToScreen(mine);
     item.alpha = engine::CanvasGroup::EffectiveAlpha(go);
     item.scale = fit.scale;
     float z = go.transform().eulerAngles().z;
@@ -77,7 +87,7 @@ void Walk(engine::GameObject& go, const CanvasFit& fit, std::vector<UiItem>& out
     item.blocksPointer = IsTarget(go) && RaysPass(go);
     out.push_back(item);
   }
-  for (engine::Transform* child : go.transform().children()) Walk(child->gameObject(), fit, out);
+  for (engine::Transform* child : go.transform().children()) Walk(child->gameObject(), fit, mine, false, out);
 }
 
 }  // namespace
@@ -101,8 +111,10 @@ std::vector<UiItem> CollectUi(const engine::SceneManager& scenes, float w, float
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Root& a, const Root& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
   std::vector<UiItem> out;
-  for (const Root& r : roots)
-    Walk(r.canvas->gameObject(), CanvasFit::Of(r.canvas->referenceResolution, w, h), out);
+  for (const Root& r : roots) {
+    CanvasFit fit = CanvasFit::Of(r.canvas->referenceResolution, w, h, r.canvas->screenMatchMode);
+    Walk(r.canvas->gameObject(), fit, engine::Rect{0, 0, fit.size.x, fit.size.y}, true, out);
+  }
   return out;
 }
 

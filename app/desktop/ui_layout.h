@@ -1,12 +1,15 @@
 #pragma once
 // Where the UI sits in the window and what a pointer hits. Every Canvas tree
-// of the loaded scenes is laid out in its reference units (y up) and fitted
-// into the window keeping its aspect (centred, letterboxed). Drawing and
-// hit-testing share one walk, so a click lands on what was drawn.
+// of the loaded scenes is laid out in canvas units (y up) and scaled into the
+// window keeping its aspect: a Letterbox canvas is its reference size, centred;
+// an Expand canvas grows along the window's longer side, so its edge-anchored
+// pieces reach the window's edges. Drawing and hit-testing share one walk, so
+// a click lands on what was drawn.
 
 #include <vector>
 
 #include "platform/math/vec.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine {
@@ -28,8 +31,10 @@ struct ScreenRect {
 
 struct CanvasFit {
   float scale = 1, offsetX = 0, offsetY = 0, windowHeight = 0;
+  engine::Vec2 size;  // the canvas in canvas units
 
-  static CanvasFit Of(engine::Vec2 reference, float windowWidth, float windowHeight);
+  static CanvasFit Of(engine::Vec2 reference, float windowWidth, float windowHeight,
+                      engine::ScreenMatchMode mode = engine::ScreenMatchMode::Letterbox);
   engine::Vec2 ToScreen(engine::Vec2 canvasPoint) const;
   engine::Vec2 ToCanvas(engine::Vec2 screenPoint) const;
   ScreenRect ToScreen(const engine::Rect& r) const;

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#include "desktop/glyph_atlas.h"
+#include "desktop/text_shaper.h"
 #include "desktop/texture_cache.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/text/string_table.h"
 #include "platform/ui/text.h"
 
 namespace desktop {
@@ -20,6 +23,8 @@ namespace desktop {
 namespace {
 
 constexpr float kSmallPixels = 26, kLargePixels = 64;
+// A shaped line's baseline below the top of its box, in font pixels.
+constexpr float kShapedBaseline = 0.86f;
 
 ImU32 Rgba(engine::Color c, float alpha, float shade = 1) {
   return ImGui::ColorConvertFloat4ToU32(
@@ -58,6 +63,31 @@ void UiRenderer::LoadFonts() {
   }
   // No TrueType font on this machine: ImGui's own bitmap font, scaled.
   small_ = large_ = io.Fonts->AddFontDefault();
+}
+
+float UiRenderer::LineWidth(const std::string& text, float px, bool translate) const {
+  const std::string shown = translate ? Shown(text) : text;
+  if (shaper_ && shaper_->ok() && TextShaper::NeedsShaping(shown)) return shaper_->Shape(shown, px).width;
+  return FontFor(px)->CalcTextSizeA(px, FLT_MAX, 0, shown.c_str(), shown.c_str() + shown.size()).x;
+}
+
+float UiRenderer::DrawLine(ImDrawList* dl, const std::string& text, float x, float y, float px, unsigned colour,
+                           float align, bool translate) {
+  const std::string shown = translate ? Shown(text) : text;
+  float w = LineWidth(shown, px, false);
+  x -= w * align;
+  if (shaper_ && shaper_->ok() && TextShaper::NeedsShaping(shown)) {
+    if (!atlas_) return w;
+    const ShapedLine& line = shaper_->Shape(shown, px);
+    atlas_->Draw(dl, line, x, y + kShapedBaseline * px, colour);
+  } else {
+    dl->AddText(FontFor(px), px, ImVec2(x, y), colour, shown.c_str(), shown.c_str() + shown.size());
+  }
+  return w;
+}
+
+std::string UiRenderer::Shown(const std::string& text) const {
+  return strings_ ? strings_->Translate(text) : text;
 }
 
 ImFont* UiRenderer::FontFor(float pixels) const { return pixels <= kSmallPixels * 1.3f ? small_ : large_; }
@@ -109,62 +139,93 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, TextureCache& textures) 
     }
 
     if (auto* text = go.GetComponent<engine::Text>(); text && text->enabled() && !text->text.empty()) {
-      DrawText(dl, item, item.scale);
+      DrawText(dl, item);
     }
   }
 }
 
-void UiRenderer::DrawText(ImDrawList* dl, const UiItem& item, float canvasScale) {
+TextLayout UiRenderer::LayoutText(const UiItem& item) const {
   const engine::Text& t = *item.go->GetComponent<engine::Text>();
   const ScreenRect& r = item.rect;
-  float px = std::max(1.0f, t.fontSize * canvasScale);
+  TextLayout out;
+  out.pixels = std::max(1.0f, t.fontSize * item.scale);
+  out.lineHeight = out.pixels * 1.15f;
+  float px = out.pixels;
   ImFont* font = FontFor(px);
   float width = std::max(1.0f, r.x1 - r.x0);
+  const std::string shown = Shown(t.text);
 
   // Break into lines: explicit newlines, then wrapping at the rectangle's width.
-  struct Line {
-    const char* begin;
-    const char* end;
-    float width;
-  };
-  std::vector<Line> lines;
-  const char* s = t.text.c_str();
-  const char* end = s + t.text.size();
-  float scale = px / font->FontSize;
-  while (s < end) {
-    const char* nl = std::find(s, end, '\n');
-    const char* cur = s;
-    while (cur < nl) {
-      const char* wrap = font->CalcWordWrapPositionA(scale, cur, nl, width);
-      if (wrap == cur) wrap = cur + 1;  // one glyph wider than the box: still make progress
-      const char* lineEnd = wrap;
-      while (lineEnd > cur && (lineEnd[-1] == ' ')) --lineEnd;
-      float w = font->CalcTextSizeA(px, FLT_MAX, 0, cur, lineEnd).x;
-      lines.push_back({cur, lineEnd, w});
-      cur = wrap;
-      while (cur < nl && *cur == ' ') ++cur;
+  if (shaper_ && shaper_->ok() && TextShaper::NeedsShaping(shown)) {
+    for (std::string& l : shaper_->Wrap(shown, px, width)) {
+      float w = shaper_->Shape(l, px).width;
+      out.lines.push_back({std::move(l), 0, 0, w, true});
     }
-    if (cur == s) lines.push_back({s, s, 0});  // an empty line keeps its height
-    s = nl + 1;
+  } else {
+    const char* s = shown.c_str();
+    const char* end = s + shown.size();
+    float scale = px / font->FontSize;
+    while (s < end) {
+      const char* nl = std::find(s, end, '\n');
+      const char* cur = s;
+      while (cur < nl) {
+        const char* wrap = font->CalcWordWrapPositionA(scale, cur, nl, width);
+        if (wrap == cur) wrap = cur + 1;  // one glyph wider than the box: still make progress
+        const char* lineEnd = wrap;
+        while (lineEnd > cur && (lineEnd[-1] == ' ')) --lineEnd;
+        float w = font->CalcTextSizeA(px, FLT_MAX, 0, cur, lineEnd).x;
+        out.lines.push_back({std::string(cur, lineEnd), 0, 0, w});
+        cur = wrap;
+        while (cur < nl && *cur == ' ') ++cur;
+      }
+      if (cur == s) out.lines.push_back({"", 0, 0, 0});  // an empty line keeps its height
+      s = nl + 1;
+    }
   }
-  float lineHeight = px * 1.15f;
-  float total = lineHeight * lines.size();
+  float total = out.lineHeight * out.lines.size();
   int col = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
   float y = row == 0 ? r.y0 : (row == 1 ? (r.y0 + r.y1 - total) * 0.5f : r.y1 - total);
+  bool any = false;
+  for (TextLayout::Line& l : out.lines) {
+    l.x = col == 0 ? r.x0 : (col == 1 ? (r.x0 + r.x1 - l.width) * 0.5f : r.x1 - l.width);
+    l.y = y + (out.lineHeight - px) * 0.5f;
+    y += out.lineHeight;
+    if (l.text.empty()) continue;
+    ScreenRect box{l.x, l.y, l.x + l.width, l.y + px};
+    out.ink = any ? ScreenRect{std::min(out.ink.x0, box.x0), std::min(out.ink.y0, box.y0),
+                               std::max(out.ink.x1, box.x1), std::max(out.ink.y1, box.y1)}
+                  : box;
+    any = true;
+  }
+  return out;
+}
+
+void UiRenderer::DrawText(ImDrawList* dl, const UiItem& item) {
+  const engine::Text& t = *item.go->GetComponent<engine::Text>();
+  TextLayout layout = LayoutText(item);
+  float px = layout.pixels;
+  ImFont* font = FontFor(px);
   ImU32 colour = Rgba(t.color, item.alpha);
   // Light text over the 3D view (hints, labels) gets a soft shadow so it reads on bright walls.
   float luminance = 0.3f * t.color.r + 0.59f * t.color.g + 0.11f * t.color.b;
   bool shadow = luminance > 0.6f;
   ImU32 shade = Rgba({0, 0, 0, 0.55f}, item.alpha);
   float off = std::max(1.0f, px * 0.06f);
-  for (const Line& l : lines) {
-    float x = col == 0 ? r.x0 : (col == 1 ? (r.x0 + r.x1 - l.width) * 0.5f : r.x1 - l.width);
-    ImVec2 at(x, y + (lineHeight - px) * 0.5f);
-    if (l.end > l.begin) {
-      if (shadow) dl->AddText(font, px, ImVec2(at.x + off, at.y + off), shade, l.begin, l.end);
-      dl->AddText(font, px, at, colour, l.begin, l.end);
+  for (const TextLayout::Line& l : layout.lines) {
+    if (l.text.empty()) continue;
+    if (l.shaped) {
+      if (!atlas_) continue;
+      const ShapedLine& shaped = shaper_->Shape(l.text, px);
+      // Where ImGui's font puts Latin: the letters' bodies sit alike whatever the script.
+      float baseline = l.y + kShapedBaseline * px;
+      if (shadow) atlas_->Draw(dl, shaped, l.x + off, baseline + off, shade);
+      atlas_->Draw(dl, shaped, l.x, baseline, colour);
+      continue;
     }
-    y += lineHeight;
+    const char* b = l.text.c_str();
+    const char* e = b + l.text.size();
+    if (shadow) dl->AddText(font, px, ImVec2(l.x + off, l.y + off), shade, b, e);
+    dl->AddText(font, px, ImVec2(l.x, l.y), colour, b, e);
   }
 }
 

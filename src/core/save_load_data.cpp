@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 #include <ostream>
 
@@ -444,11 +443,8 @@ std::string Folder() {
 // Kept for a person to look at; the next save must not destroy it. Returns
 // the log line's tail.
 std::string SetAside(const std::string& path) {
-  std::string aside = path + ".damaged-" + std::to_string(std::time(nullptr));
-  std::error_code ec;
-  for (int n = 2; std::filesystem::exists(aside, ec); ++n)
-    aside = path + ".damaged-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
-  if (engine::fsops::Rename(path, aside)) return "; kept as " + aside;
+  std::string aside = engine::KeepAside(path);
+  if (!aside.empty()) return "; kept as " + aside;
   return "; could not keep it aside: " + engine::fsops::ErrnoText(errno);
 }
 

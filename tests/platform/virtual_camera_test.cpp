@@ -147,6 +147,26 @@ TEST_F(Brain, BlendInAndOut_StartsAndEndsAtTheChaseCamera) {
   EXPECT_EQ(VirtualCameraBrain::ViewCamera(), Get<Camera>("Chase"));
 }
 
+// The brain looks for a camera to follow only now and then while it finds
+// none, but a change of shot always looks at once.
+TEST_F(Brain, ChaseCameraTurnedOnDuringAShot_IsWhereTheBlendReturns) {
+  Load();
+  dt = 0.25;
+  Find("Chase")->SetActive(false);
+  Step();  // idle with nothing to follow
+  Find("A")->SetActive(true);
+  Step(5);
+  ASSERT_EQ(Live(), "A");
+  Find("Chase")->SetActive(true);
+  Find("A")->SetActive(false);
+  Step();
+  EXPECT_TRUE(brain->isBlending()) << "back toward the camera turned on during the shot";
+  Step(4);
+  EXPECT_FALSE(brain->isBlending());
+  EXPECT_NEAR(Out().z, -6, 1e-4);
+  EXPECT_EQ(VirtualCameraBrain::ViewCamera(), Get<Camera>("Chase"));
+}
+
 TEST_F(Brain, InterruptedBlend_StartsFromWhereThePictureIs) {
   Load();
   dt = 0.25;

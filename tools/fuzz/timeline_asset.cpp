@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Engine eng{engine::EngineConfig{}};
   std::shared_ptr<engine::TimelineAsset> asset;
   try {
+    // By name: clang's fuzz build inlines TypeOf<> away and leaves no symbol.
     asset = std::dynamic_pointer_cast<engine::TimelineAsset>(
-        eng.assets().Load(file, engine::TypeOf<engine::TimelineAsset>()));
+        eng.assets().Load(file, engine::Registry::Find("TimelineAsset")));
   } catch (const engine::LoadError&) {
     return 0;
   }

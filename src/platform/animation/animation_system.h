@@ -18,6 +18,7 @@ class AnimationSystem final : public EngineModule {
 
  private:
   std::vector<Animator*> animators_;
+  std::vector<Handle> live_;  // kept between frames so a frame allocates nothing
 };
 
 }  // namespace engine

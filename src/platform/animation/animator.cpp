@@ -334,12 +334,14 @@ void AnimationSystem::ComponentDestroyed(Component* c) {
 }
 
 void AnimationSystem::Frame(float dt) {
-  std::vector<Handle> live;
-  live.reserve(animators_.size());
+  // Taken out while in use: an update that runs a frame of its own gets a fresh list.
+  std::vector<Handle> live = std::move(live_);
+  live.clear();
   for (Animator* a : animators_) live.push_back(a->handle());
   for (Handle h : live)
     if (auto* a = static_cast<Animator*>(ObjectDB::Resolve(h)); a && a->isActiveAndEnabled())
       Engine::Safe([&] { a->Update(dt); });
+  live_ = std::move(live);
 }
 
 }  // namespace engine

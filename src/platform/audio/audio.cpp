@@ -4,6 +4,8 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/type_builder.h"
 
+RK_ENUM(engine::AudioMixerGroup, {{"Effects", 0}, {"Music", 1}})
+
 namespace engine {
 
 RK_REGISTER(AudioSource)
@@ -22,7 +24,8 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& b) {
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("spatialBlend", &AudioSource::spatialBlend)
-      .Field("mute", &AudioSource::mute);
+      .Field("mute", &AudioSource::mute)
+      .Field("mixerGroup", &AudioSource::mixerGroup);
   b.Op("Play", &AudioSource::Play).Op("Stop", &AudioSource::Stop).Op("Pause", &AudioSource::Pause).Op("UnPause", &AudioSource::UnPause);
 }
 

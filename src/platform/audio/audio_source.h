@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// Which of the player's volume settings a source follows.
+enum class AudioMixerGroup { Effects, Music };
+
 class AudioSource final : public Behaviour {
  public:
   RK_COMPONENT(AudioSource, Behaviour)
@@ -22,6 +25,7 @@ class AudioSource final : public Behaviour {
   bool playOnAwake = true;  // plays `clip` when enabled
   float spatialBlend = 0;   // 0 = flat, 1 = positional
   bool mute = false;
+  AudioMixerGroup mixerGroup = AudioMixerGroup::Effects;
 
   // ---- runtime ----
   bool isPlaying() const;

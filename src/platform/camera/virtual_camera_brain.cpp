@@ -73,6 +73,10 @@ VirtualCameraBase* VirtualCameraBrain::ChooseLive() const {
 Camera* VirtualCameraBrain::Fallback() {
   Camera* own = outputCamera();
   if (Camera* c = fallback_.Get(); c && c != own && c->isActiveAndEnabled()) return c;
+  // With nothing else to follow, look again now and then, not every update:
+  // the search walks every object of the loaded scenes.
+  int64_t frame = Engine::Current().frameCount();
+  if (!fallback_ && searchedAt_ >= 0 && frame - searchedAt_ < 30) return nullptr;
   fallback_ = nullptr;
   Camera* best = nullptr;
   for (Camera* c : FindObjectsOfType<Camera>()) {
@@ -81,6 +85,7 @@ Camera* VirtualCameraBrain::Fallback() {
     if (!best || c->depth > best->depth) best = c;
   }
   fallback_ = best;
+  searchedAt_ = best ? -1 : frame;
   return best;
 }
 
@@ -109,6 +114,7 @@ void VirtualCameraBrain::Write(const CameraState& s) {
 void VirtualCameraBrain::ManualUpdate(float dt) {
   VirtualCameraBase* live = ChooseLive();
   if (live != live_.Get()) {
+    searchedAt_ = -1;  // a change of shot always looks for the camera to blend from or back to
     // The outgoing picture: a shot that keeps moving, the camera the player
     // was looking at, or (when a blend is cut short) a still of this moment.
     Source from;

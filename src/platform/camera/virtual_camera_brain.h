@@ -77,6 +77,7 @@ class VirtualCameraBrain final : public Behaviour {
   std::vector<std::pair<uint64_t, Ref<VirtualCameraBase>>> overrides_;
   Ref<VirtualCameraBase> live_;
   Ref<Camera> fallback_;
+  int64_t searchedAt_ = -1;  // frame of the last search that found no camera to follow
   bool blending_ = false;
   Source from_;
   BlendDefinition blend_;

@@ -15,6 +15,7 @@
 #include "platform/device/device.h"
 #include "platform/input/virtual_input.h"
 #include "platform/persist/prefs_store.h"
+#include "platform/settings/settings_store.h"
 
 namespace engine {
 
@@ -49,6 +50,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   g_current = this;
   ++g_runId;
   prefs_ = std::make_unique<PrefsStore>(config_.dataDir);
+  settings_ = std::make_unique<SettingsStore>(config_.dataDir);
   input_ = std::make_unique<VirtualInput>();
   device_ = std::make_unique<Device>(config_.dataDir);
   assets_ = std::make_unique<Assets>(config_.assetsDir);
@@ -63,6 +65,7 @@ Engine::~Engine() {
   scenes_.reset();
   for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) it->reset();
   prefs_.reset();  // writes what is pending
+  settings_.reset();
   g_current = nullptr;
 }
 
@@ -105,6 +108,7 @@ void Engine::Step(double realDt) {
   FlushDestroys();
   input_->EndFrame();
   prefs_->EndFrame();
+  settings_->EndFrame();
   inFrame_ = false;
   if (needsCompact_) Compact();
 }

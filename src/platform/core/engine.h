@@ -43,6 +43,7 @@ class GameObject;
 class Scene;
 class SceneManager;
 class PrefsStore;
+class SettingsStore;
 class VirtualInput;
 class Device;
 class Assets;
@@ -177,6 +178,7 @@ class Engine {
 
   SceneManager& scenes() { return *scenes_; }
   PrefsStore& prefs() { return *prefs_; }
+  SettingsStore& settings() { return *settings_; }
   VirtualInput& input() { return *input_; }
   Device& device() { return *device_; }
   Assets& assets() { return *assets_; }
@@ -251,6 +253,7 @@ class Engine {
   EngineConfig config_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<VirtualInput> input_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<Assets> assets_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -122,6 +123,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxByte
   }
   ::close(fd);
   return out;
+}
+
+std::string KeepAside(const std::string& path) {
+  std::string stamp = std::to_string(std::time(nullptr));
+  std::string aside = path + ".damaged-" + stamp;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  return fsops::Rename(path, aside) ? aside : std::string();
 }
 
 std::string ReadErrorText(int err) {

@@ -33,4 +33,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxByte
 // ReadWholeFile's errno as a phrase ("not a regular file" for EINVAL).
 std::string ReadErrorText(int err);
 
+// Renames a damaged file out of the way, to `path` + ".damaged-" + the time
+// (and a number if that is taken), so it is kept for a person to look at and
+// the next write cannot destroy it. Returns the new name, or "" with errno
+// set when the rename failed.
+std::string KeepAside(const std::string& path);
+
 }  // namespace engine

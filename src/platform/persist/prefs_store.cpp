@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -304,10 +303,8 @@ void PrefsStore::Load() {
       haveStore = true;
     } else {
       // Kept for a person to look at; the game goes on with defaults.
-      std::string aside = path_ + ".damaged-" + std::to_string(std::time(nullptr));
-      for (int n = 2; fs::exists(aside, ec); ++n)
-        aside = path_ + ".damaged-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
-      if (fsops::Rename(path_, aside))
+      std::string aside = KeepAside(path_);
+      if (!aside.empty())
         Log::Error("prefs: " + path_ + " is damaged (" + why + "); kept as " + aside + ", starting with defaults");
       else
         Log::Error("prefs: " + path_ + " is damaged (" + why + ") and could not be kept aside: " + ErrText() +

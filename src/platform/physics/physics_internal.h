@@ -32,6 +32,12 @@ inline constexpr int kMaskKinematic = kGroupDynamic | kGroupBodyTrigger | kGroup
 inline constexpr int kMaskBodyTrigger = kMaskDynamic;
 inline constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
 
+// A moving body's box in the broadphase reaches this share of its half size
+// ahead of it, so the tree is updated every few steps, not every step (a
+// queue of traffic cars otherwise costs more per car the longer it is).
+// Contacts are still found by the exact shapes.
+inline constexpr float kBroadphasePrediction = 0.5f;
+
 // Contact points closer than this count as touching; resting contacts hover
 // around zero separation.
 inline constexpr float kTouchSlop = 0.02f;
@@ -113,6 +119,7 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setForceUpdateAllAabbs(false);
     world.getDispatchInfo().m_useContinuous = false;
+    broadphase.m_prediction = kBroadphasePrediction;
   }
   ~Impl() {
     for (PhysicsProxy* p : proxies) RemoveFromWorld(*p);

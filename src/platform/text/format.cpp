@@ -14,7 +14,7 @@ std::string Float(float v) {
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   if (v == 0) return std::signbit(v) ? "-0" : "0";
   // Shortest digits that read back the same, then laid out as .NET does:
-  // plain notation for exponents -5..14, scientific ("1.5E+20") otherwise.
+  // plain notation for exponents -4..14, scientific ("1.5E+20") otherwise.
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   std::string sci(buf, r.ptr);
@@ -28,9 +28,12 @@ std::string Float(float v) {
     if (c != '.') digits += c;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::string out;
-  if (exp >= 15 || exp < -5) {
+  if (exp >= 15 || exp < -4) {
     out = digits.substr(0, 1);
-    if (digits.size() > 1) out.append(".").append(digits, 1);
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1);  // appended: gcc 12 sees "." + substr as an overflow
+    }
     char eb[16];
     std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
     out += eb;

@@ -26,6 +26,8 @@ class RectTransform final : public Component {
 
   // This rectangle given the parent's, before scale.
   Rect Layout(const Rect& parent) const;
+  // Layout, then the object's local scale about the pivot.
+  Rect Place(const Rect& parent) const;
   // Rectangle in canvas units (from the root canvas's reference size),
   // including the objects' local scales and positions along the way.
   Rect CanvasRect() const;

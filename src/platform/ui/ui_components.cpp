@@ -12,6 +12,7 @@
 RK_ENUM(engine::TextAnchor, {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
                             {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7},
                             {"LowerRight", 8}})
+RK_ENUM(engine::ScreenMatchMode, {{"Letterbox", 0}, {"Expand", 1}})
 
 namespace engine {
 
@@ -66,8 +67,12 @@ Rect RectTransform::CanvasRect() const {
     parent = {0, 0, c->referenceResolution.x, c->referenceResolution.y};
   }
   if (go.GetComponent<Canvas>() && !parentT) return parent;
+  return Place(parent);
+}
+
+Rect RectTransform::Place(const Rect& parent) const {
   Rect r = Layout(parent);
-  Vec3 s = go.transform().localScale();
+  Vec3 s = gameObject().transform().localScale();
   if (s.x != 1 || s.y != 1) {
     // Scale about the pivot, as a tweened pop-up grows from its centre.
     float cx = r.x + r.width * pivot.x, cy = r.y + r.height * pivot.y;
@@ -79,7 +84,9 @@ Rect RectTransform::CanvasRect() const {
 // ---------------------------------------------------------------- simple parts
 
 void Canvas::Describe(TypeBuilder<Canvas>& b) {
-  b.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
+  b.Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("screenMatchMode", &Canvas::screenMatchMode);
 }
 
 void Text::Describe(TypeBuilder<Text>& b) {
