@@ -4,6 +4,8 @@
 #include "platform/input/player_input.h"
 #include "platform/input/touch_button.h"
 #include "platform/input/virtual_input.h"
+#include "platform/settings/settings.h"
+#include "platform/settings/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -96,6 +98,32 @@ TEST_F(Inputs, Apply_GivesBackWhatWasHeard) {
     EXPECT_FALSE(in.Apply(m.ev, why)) << m.ev.name;
     EXPECT_NE(why.find(m.why), std::string::npos) << why;
   }
+}
+
+// The game reads some settings as it runs (the speed unit, the language).
+TEST_F(Inputs, SettingsPanel_ChangesAndItsClosing_AreHeardAndGivenBack) {
+  PlayerInput in(*eng);
+  Settings mph = eng->settings().values();
+  mph.speedUnit = SpeedUnit::MPH;
+  eng->settings().OpenPanel();
+  in.ChangeSettings(mph);
+  in.CloseSettings();
+  EXPECT_FALSE(eng->settings().panelOpen());
+  ASSERT_EQ(tap.heard.size(), 2u);
+  EXPECT_EQ(tap.heard[0], "9 " + EncodeSettings(mph));
+  EXPECT_EQ(tap.heard[1], "10 ");
+
+  Settings kmh = mph;
+  kmh.speedUnit = SpeedUnit::KMH;
+  eng->settings().Set(kmh);
+  eng->settings().OpenPanel();
+  std::string why;
+  ASSERT_TRUE(in.Apply(InputEvent(InputEvent::Kind::Settings, EncodeSettings(mph)), why)) << why;
+  EXPECT_EQ(eng->settings().values().speedUnit, SpeedUnit::MPH);
+  ASSERT_TRUE(in.Apply(InputEvent(InputEvent::Kind::SettingsClosed), why)) << why;
+  EXPECT_FALSE(eng->settings().panelOpen());
+  EXPECT_FALSE(in.Apply(InputEvent(InputEvent::Kind::Settings, "[1, 2"), why));
+  EXPECT_NE(why.find("settings that cannot be read"), std::string::npos) << why;
 }
 
 TEST_F(Inputs, ObjectPaths_NameEveryObjectOnce) {

@@ -37,7 +37,8 @@ TEST(ReplayFile, EveryLineKind_ReadsBackAsWritten) {
   screen.height = 1080;
   inputs = {axis,  button, Event(InputEvent::Kind::Press, "Jump"), Event(InputEvent::Kind::Click, "HUD/\"Ok\""),
             touch, slide,  call,
-            focus, screen};
+            focus, screen, Event(InputEvent::Kind::Settings, R"({"speedUnit": "mph"})"),
+            Event(InputEvent::Kind::SettingsClosed)};
   HttpResponse answer{true, 200, std::string("\x89PNG\0\x01\xff", 7), ""};
   HttpResponse failure{false, 0, "", "No internet connection"};
 

@@ -10,6 +10,8 @@
 #include "platform/input/object_path.h"
 #include "platform/input/touch_button.h"
 #include "platform/input/virtual_input.h"
+#include "platform/settings/settings.h"
+#include "platform/settings/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 
@@ -103,6 +105,18 @@ void PlayerInput::Focus(bool focused) {
   e_.SetFocus(focused);
 }
 
+void PlayerInput::ChangeSettings(const Settings& s) {
+  Tell(InputEvent(InputEvent::Kind::Settings, EncodeSettings(s)));
+  Delivering d(e_.input());
+  e_.settings().Set(s);
+}
+
+void PlayerInput::CloseSettings() {
+  Tell(InputEvent(InputEvent::Kind::SettingsClosed));
+  Delivering d(e_.input());
+  e_.settings().ClosePanel();
+}
+
 void PlayerInput::Frame(double dt) {
   InputTap* tap = e_.input().tap;
   if (tap) tap->BeforeFrame(dt);
@@ -121,6 +135,17 @@ bool PlayerInput::Apply(const InputEvent& ev, std::string& why) {
     case K::Button: SetButton(ev.name, ev.on); return true;
     case K::Press: Press(ev.name); return true;
     case K::Focus: Focus(ev.on); return true;
+    case K::Settings: {
+      std::string bad;
+      std::optional<Settings> s = ParseSettings(ev.name, &bad);
+      if (!s) {
+        why = "settings that cannot be read: " + bad;
+        return false;
+      }
+      ChangeSettings(*s);
+      return true;
+    }
+    case K::SettingsClosed: CloseSettings(); return true;
     case K::Screen:
       e_.device().screenWidth = ev.width;
       e_.device().screenHeight = ev.height;

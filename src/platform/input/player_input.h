@@ -22,16 +22,17 @@ class Button;
 class Component;
 class Engine;
 class Slider;
+struct Settings;
 class TouchButton;
 
 struct InputEvent {
-  enum class Kind { Axis, Button, Press, Click, Touch, Slide, Call, Focus, Screen };
+  enum class Kind { Axis, Button, Press, Click, Touch, Slide, Call, Focus, Screen, Settings, SettingsClosed };
   InputEvent() = default;
   explicit InputEvent(Kind k, std::string n = {}) : kind(k), name(std::move(n)) {}
 
   Kind kind = Kind::Axis;
   // Axis and button names; for Click, Touch, Slide and Call the object's
-  // path (ObjectPath).
+  // path (ObjectPath); for Settings, the settings as settings.json has them.
   std::string name;
   std::string op;    // Call: "Type.Operation", an operation without arguments
   float value = 0;   // Axis, Slide
@@ -67,6 +68,10 @@ class PlayerInput {
   // a service, as AdNetworkSdk.CloseAd).
   void Call(Component& c, std::string_view op);
   void Focus(bool focused);
+  // The settings panel: a change takes effect at once (the speed unit, the
+  // language), and closing the panel hands the game back its menus.
+  void ChangeSettings(const Settings& s);
+  void CloseSettings();
 
   // One frame: what was deferred by the inputs before it, then the step.
   void Frame(double dt);

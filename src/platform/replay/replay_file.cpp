@@ -10,7 +10,8 @@ using nlohmann::json;
 
 namespace {
 
-const char* kKinds[] = {"axis", "button", "press", "click", "touch", "slide", "call", "focus", "screen"};
+const char* kKinds[] = {"axis",  "button", "press",  "click",    "touch",
+                        "slide", "call",   "focus",  "screen",   "settings", "settings-closed"};
 
 const char* KindName(InputEvent::Kind k) { return kKinds[static_cast<int>(k)]; }
 
@@ -61,7 +62,9 @@ bool ReadInput(const json& a, InputEvent::Kind kind, InputEvent& ev) {
       ev.on = a[2].get<bool>();
       return true;
     case K::Press:
-    case K::Click: return a.size() == 2 && str(1, ev.name);
+    case K::Click:
+    case K::Settings: return a.size() == 2 && str(1, ev.name);
+    case K::SettingsClosed: return a.size() == 1;
     case K::Call: return a.size() == 3 && str(1, ev.name) && str(2, ev.op) && ev.op.find('.') != std::string::npos;
     case K::Focus:
       if (a.size() != 2 || !a[1].is_boolean()) return false;
@@ -105,7 +108,9 @@ std::string InputLine(const InputEvent& ev) {
     case K::Button:
     case K::Touch: a.push_back(ev.name), a.push_back(ev.on); break;
     case K::Press:
-    case K::Click: a.push_back(ev.name); break;
+    case K::Click:
+    case K::Settings: a.push_back(ev.name); break;
+    case K::SettingsClosed: break;
     case K::Call: a.push_back(ev.name), a.push_back(ev.op); break;
     case K::Focus: a.push_back(ev.on); break;
     case K::Screen: a.push_back(ev.width), a.push_back(ev.height); break;
