@@ -84,6 +84,15 @@ constexpr OptionEntry kOptions[] = {
      [](Options& o, std::string_view v, std::string& why) { return Path(o.script, v, why); }},
     {"--autoplay", nullptr, "play the story through its buttons and controls as a player would, then print a summary",
      [](Options& o, std::string_view, std::string&) { return o.autoplay = true; }},
+    {"--autoplay-fail", "HOW",
+     "with --autoplay: fail the first level that allows it on purpose (fuel, crash, time or rides); exit 0 when the "
+     "failed panel says so",
+     [](Options& o, std::string_view v, std::string& why) {
+       if (v != "fuel" && v != "crash" && v != "time" && v != "rides")
+         return Refuse(why, "expected fuel, crash, time or rides, found \"" + std::string(v) + "\"");
+       o.autoplayFail = v;
+       return o.autoplay = true;
+     }},
     {"--screenshot", "FILE", "run the desktop game at the fixed step for --seconds (default 3), write the last frame as PNG, exit",
      [](Options& o, std::string_view v, std::string& why) { return Path(o.screenshot, v, why); }},
     {"--offline", nullptr, "no network request leaves the machine: the services fail every request at once",

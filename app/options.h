@@ -17,6 +17,7 @@ struct Options {
   std::optional<double> seconds;
   std::string script;
   bool autoplay = false;
+  std::string autoplayFail;  // with --autoplay: fail the first level that allows it this way
   std::string screenshot;  // desktop: write the last frame as PNG and exit
   bool offline = false;     // no network request leaves the machine
   std::string record;       // write every input of the run to this file

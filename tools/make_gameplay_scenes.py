@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/Gameplay.json (HUD, managers, the test level) and
-assets/scenes/City.json (the environment it loads). Run it after changing
-the layout here; the JSON files are what the game and the tests load.
+"""Writes assets/scenes/Gameplay.json (HUD, managers, the story kit and the
+five levels of tools/make_levels.py) and assets/scenes/City.json (the
+environment it loads). Run it after changing the layout here; the JSON files
+are what the game and the tests load.
 
 Layout is on a 1280x720 canvas: gauges along the top, driving buttons along
 the bottom, the phone on the right, panels centred."""
@@ -11,6 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_levels as levels  # noqa: E402
 import rickshaw_model as look  # noqa: E402
 from scene_writer import Scene, comp, material, write_json  # noqa: E402
 
@@ -50,7 +52,7 @@ DIAL_MARK = 72
 DIAL_LABEL = 87
 
 
-# ---------------------------------------------------------------- the story of the test level
+# ---------------------------------------------------------------- the story kit
 #
 # One pick-up and one drop-off cutscene serve every ride: before each plays,
 # the ride's hooks move the cutscene onto the ride's stage (Align), so the
@@ -65,22 +67,13 @@ PICKUP_SECONDS = 7.0
 DROPOFF_SECONDS = 7.0
 REFUEL_SECONDS = 4.5
 
-# Stages: where a rickshaw stops for a passenger, facing along its lane
-# (keep left) and pulled over onto the road's edge, clear of the traffic lane
-# (lanes run 2.5 m off a road's centre, roads are 10 m wide); the kerb is on
-# the rickshaw's left (-X in the stage).
-# Each ride runs along one lane, so no stop lies across the oncoming traffic.
-ASHA_PICKUP = {"at": [-5.6, 1, 44], "stage": [-5.6, 0, 44], "yaw": 0}       # the bus stop, main road north
-ASHA_DROPOFF = {"at": [-5.6, 1, 112], "stage": [-5.6, 0, 112], "yaw": 0}    # the market, past the junction
-RAVI_PICKUP = {"at": [-12, 1, 74.4], "stage": [-12, 0, 74.4], "yaw": -90}   # the crossroads, heading west
-RAVI_DROPOFF = {"at": [-30, 1, 74.4], "stage": [-30, 0, 74.4], "yaw": -90}  # the airport road, west
+# A stage is where a rickshaw stops for a passenger (make_levels.PLACES),
+# facing along its lane with the kerb on its left (-X in the stage).
 WAIT = [-2.3, 0, 0.6]  # where a passenger waits, in the stage
 PUMP = [25, 0, 20]
 PUMP_BOY_LOCAL = [2, 0, -2]
 REFUEL_SPOT = [22.5, 0.3, 15]
 
-ASHA_MODEL = "pedestrian_woman_b"       # pink kurti, as on her ride card
-RAVI_MODEL = "passenger_office_worker"  # shirt and tie, late for a flight
 ATTENDANT_MODEL = "pump_attendant"
 
 
@@ -111,14 +104,18 @@ def key(t, position=None, rotation=None):
 
 
 class Story:
-    """The test level's cutscenes, cameras, people and their conversation."""
+    """The scene's cutscenes, cameras and the people the levels put in them.
+    `cast` lists the passengers (key, model) in passenger-switch order."""
 
-    def __init__(self, s, lvl, hud, client, phone_btn):
-        self.s, self.lvl, self.hud = s, lvl, hud
-        self.cut = lvl + "/Cutscenes"
-        self.people = lvl + "/Passengers"
-        self.asha = self.people + "/Asha"
-        self.ravi = self.people + "/Ravi"
+    WAIT = WAIT
+    PICKUP_SECONDS = PICKUP_SECONDS
+    DROPOFF_SECONDS = DROPOFF_SECONDS
+
+    def __init__(self, s, hud, cast):
+        self.s, self.hud, self.cast = s, hud, cast
+        s.obj("Story")
+        self.cut = "Story/Cutscenes"
+        self.passenger_paths = {}
         self.managers()
 
     # ------------------------------------------------------------ scene-wide parts
@@ -193,7 +190,7 @@ class Story:
         s.obj("DriverEyes", "Rikshaw", position=[seat[0], seat[1] + 0.75, seat[2]])
         s.obj("Riders", "Rikshaw", position=look.node_position(look.RICKSHAW, "PassengerSeat"))
         self.riders = {}
-        for name, model in (("Asha", ASHA_MODEL), ("Ravi", RAVI_MODEL)):
+        for name, model in self.cast:
             self.riders[name] = s.obj(name, "Rikshaw/Riders", active=False,
                                       components=look.person(model, "rider"))
 
@@ -204,28 +201,23 @@ class Story:
                           rotation=[0, yaw, 0] if yaw else None,
                           components=look.person(model, "person") + list(components))
 
-    def passenger(self, name, cfg, model, character):
+    def passenger(self, name, parent, cfg, model, character):
         """A waiting passenger with the actions its lines use. Getting in swaps
         the standing passenger for the seated rider, getting out swaps back."""
         s = self.s
         at = on_stage(cfg, WAIT)
         rider = self.riders[name]
-        p = self.person(name, self.people, at, cfg["yaw"] + 90, model, active=False, components=[
+        p = self.person(name, parent, at, (cfg["yaw"] + 90) % 360, model, active=False, components=[
             comp("LookAtIK", weight=0.8, target=s.ref("Rikshaw/DriverEyes")),
             comp("HumanoidBehavior", CharacterName=character,
-                 DefaultAction=s.ref(self.people + "/" + name + "/Actions/Idle")),
+                 DefaultAction=s.ref(parent + "/" + name + "/Actions/Idle")),
             comp("EventTriggers", OnEnableEvent=[s.call(rider, "SetActive", False)],
                  OnDisableEvents=[s.call(rider, "SetActive", True)])])
         s.obj("Actions", p)
         for act in ("Idle", "Wave", "Talk"):
             s.obj(act, p + "/Actions", components=[comp("ActionTrigger", ActionToPerform=act, Behavior=s.ref(p))])
+        self.passenger_paths[name] = p
         return p
-
-    def passengers(self):
-        s = self.s
-        s.obj("Passengers", self.lvl)
-        self.passenger("Asha", ASHA_PICKUP, ASHA_MODEL, "Asha")
-        self.passenger("Ravi", RAVI_PICKUP, RAVI_MODEL, "Ravi")
 
     # ------------------------------------------------------------ rides
     def stage(self, volume, cfg):
@@ -244,26 +236,6 @@ class Story:
         return [s.call(self.cut + "/Dropoff", "AlignTransform", s.ref(volume + "/Stage"), "Align"),
                 s.call("PassengersManager", "Indexseter", s.ref(volume), "PassengersManager"),
                 s.call("Instancemanager", "DroptimelineDir", component="Instancemanager")]
-
-    def asha_dialogue(self, volume, then):
-        """Asha's few words at the bus stop, in close-up; her last line starts the pick-up."""
-        s = self.s
-        cam_at = [0.9, 1.7, 2.5]  # by the rickshaw's door, where she looks as she talks
-        look_at = [WAIT[0], 1.25, WAIT[2]]
-        close = s.obj("CloseUp", volume + "/Stage", position=cam_at, rotation=aim(cam_at, look_at),
-                      components=[comp("VirtualCamera", priority=0, fieldOfView=40)])
-        acts = self.asha + "/Actions/"
-        lines = [("Namaste, bhaiya! Will you take me to the market?", "Wave"),
-                 ("My sister's stall opens at ten, and I have the keys.", "Talk"),
-                 ("Go gently over the bumps, these mangoes bruise!", "Talk")]
-        s.comp(volume, "DialogueTrigger", dialogues={
-            "Human": s.ref(self.asha),
-            "dialogue": [{"sentences": t, "Actions": s.ref(acts + a)} for t, a in lines],
-            "DialogueEndEvent": then,
-            "Focus": s.ref(close),
-            "FiledOfview": 24,
-            "BlendModeStart": {"style": "EaseInOut", "time": 1},
-            "BlendModeEnd": {"style": "Cut"}})
 
     # ------------------------------------------------------------ cutscenes
     def director(self, name, timeline, skippable, start=(), end=(), extra_refs=(), bindings=(), reactions=()):
@@ -299,7 +271,7 @@ class Story:
 
     def cutscenes(self):
         s = self.s
-        s.obj("Cutscenes", self.lvl)
+        s.obj("Cutscenes", "Story")
         # A cut into each cutscene (the rickshaw is set on its mark), a blend back out.
         s.obj("CutIn", self.cut, components=[comp("MainCameraBlendController", Blend={"style": "Cut"})])
         s.obj("BlendOut", self.cut, components=[comp("MainCameraBlendController",
@@ -362,7 +334,7 @@ class Story:
                                                             "rickshaw_paint_2", "rickshaw_paint_3")],
             "skin": s.ref("Rikshaw/Body"),
             "Driver": self.drivers,
-            "passengers": [s.ref(self.asha), s.ref(self.ravi)],
+            "passengers": [s.ref(self.passenger_paths[name]) for name, _ in self.cast],
             "PicktimelineDir": s.ref(pick),
             "DroptimelineDir": s.ref(drop)}],
             GirlMaterial={"asset": "menus/materials/driver_female.material.json"},
@@ -446,6 +418,20 @@ PERSON_ANIMATOR = {
         ("None", "Idle", 4, True))],
     "transitions": []}
 RIDER_ANIMATOR = {"defaultState": "Sit", "states": [{"name": "Sit", "clip": "Sit", "length": 4}]}
+# Kiran on foot: the character controller moves the rig and sets "Walk" (0 or 1).
+WALKER_ANIMATOR = {
+    "parameters": [{"name": n, "type": "Float"} for n in ("Walk", "Turn", "Run", "JumpHeight", "JumpForward", "AngleDeltaRad")] +
+                  [{"name": n, "type": "Bool"} for n in ("OnGround", "CanMove", "Jumping", "Interacting", "Annoy")],
+    "defaultState": "Idle",
+    "states": [{"name": "Idle", "clip": "Idle", "length": 4, "loop": True},
+               {"name": "Walk", "clip": "Walk", "length": 1, "loop": True},
+               {"name": "Jump", "clip": "Idle", "length": 0.8, "loop": False}],
+    "transitions": [
+        {"from": "Idle", "to": "Walk", "duration": 0.15,
+         "conditions": [{"parameter": "Walk", "mode": "Greater", "threshold": 0.5}]},
+        {"from": "Walk", "to": "Idle", "duration": 0.15,
+         "conditions": [{"parameter": "Walk", "mode": "Less", "threshold": 0.5}]},
+        {"from": "Jump", "to": "Idle", "hasExitTime": True, "exitTime": 1, "duration": 0.1}]}
 
 
 def make_gameplay():
@@ -489,10 +475,24 @@ def make_gameplay():
     s.obj("PassengersManager", components=[comp("PassengersManager")])
     s.obj("ClientDetailsManager", components=[comp("ClientDetailsManager")])
     s.obj("MobileController", components=[comp("MobileController")])
-    # The on-foot player rig; this level is driven, so it stays switched off (the
-    # player selection switches it on for on-foot scenes).
-    s.obj("Player", active=False, position=[3, 0, -4], components=[comp("Animator"), comp("ControllerInputManager"),
-                                                                   comp("TimelineHandler")])
+    # The on-foot player rig: Kiran walking, switched on by the player selection
+    # when Kiran gets out (the rickshaw is switched off meanwhile). It carries the
+    # chosen driver's model; the parked auto's Set_Materials picks which one.
+    s.obj("Player", active=False, tag="Player", layer="Character", position=[3, 0.15, -4], components=[
+        comp("Rigidbody", mass=60),
+        comp("CapsuleCollider", center=[0, 0.9, 0], radius=0.3, height=1.8),
+        comp("Animator", controller={"asset": "characters/kiran_walk.animator.json"}),
+        comp("CharacterController", UseRootMotion=False, m_Grounder={"new": "Grounder", "fields": {
+            "GroundCheckOffset": [[0.15, 0, 0.15], [-0.15, 0, 0.15], [0.15, 0, -0.15], [-0.15, 0, -0.15]]}},
+             GroundMask=["Ground", "Path"], ForwardMask=["Default"], ForwarCastHeight=0.5, ForwarCastDistance=0.6),
+        comp("ControllerInputManager"), comp("TimelineHandler"), comp("Align")])
+    s.obj("Walker", "Player", components=[comp("LookAtIK", weight=0),
+                                         comp("LookAtIKHandler", camera=s.ref("MainCamera"))])
+    for who in ("female", "male"):
+        mat = {"asset": "menus/materials/driver_%s.material.json" % who}
+        fields = {"model": {"asset": "models/driver_%s.glb" % who}, "material": mat, "materialSlot": "Outfit"}
+        s.obj(who.capitalize(), "Player/Walker", active=who == "female",
+              components=[{"type": "MeshRenderer", "fields": fields}])
     s.obj("Rikshaw", tag="Player", layer="Vehicle", position=[0, 0.3, 0], components=[
         comp("Rigidbody", mass=400, centerOfMass=[0, 0.35, 0.1], angularDrag=0.5),
         comp("BoxCollider", center=[0, 0.95, 0], size=[1.3, 0.9, 2.4]),
@@ -603,6 +603,15 @@ def make_gameplay():
                       components=[rect((1, 0), (-120, 65 + DIAL_HUB), (0, 0))])
     dummy_needle = s.obj("DummyNeedle", dummy_hub, layer=ui, components=[
         rect(size=(6, DIAL_NEEDLE), pivot=(0.5, 0)), comp("Image", color=[0.95, 0.2, 0.1, 1], raycastTarget=False)])
+
+    # Walking: a stick of four arrows, shown while Kiran is on foot.
+    foot = s.obj("FootControls", hud, active=False, layer=ui, components=[rect(stretch=((0, 0), (1, 0.3)))])
+    for name, caption, axis, value, pos in (("Up", "^", "Vertical", 1, (180, 150)), ("Down", "v", "Vertical", -1, (180, 50)),
+                                            ("Left", "<", "Horizontal", -1, (90, 100)),
+                                            ("Right", ">", "Horizontal", 1, (270, 100))):
+        b = button(name, foot, caption, [], anchor=(0, 0), pos=pos, size=(80, 80))
+        s.comp(b, "TouchButton", axis=axis, axisValue=value)
+    label("Caption", foot, "Walk", anchor=(0, 0), pos=(180, 220), size=(200, 40), fsize=22, color=WHITE)
 
     markers = s.obj("HUDIndicators", hud, layer=ui, components=[rect(stretch=((0, 0), (1, 1))), comp("CanvasGroup")])
     # Bottom middle, between the horn and the pedals, clear of the rickshaw's wheels.
@@ -751,101 +760,31 @@ def make_gameplay():
     button("No", skip_box, "No", [s.call(hud, "OpenSkipAlertPanel", False, UI_)], pos=(110, -70),
            color=(0.85, 0.85, 0.85, 1))
 
-    # ---------------------------------------------------------------- the test level
-    levels = s.obj("Levels")
-    lvl = s.obj("Level1", levels)
-    start = s.obj("StartPoint", lvl, position=[0, 0.3, 0])
-    th = s.obj("Tutorial", lvl, components=[comp("TutorialHandler")])
-    trig = s.obj("TutorialTriggers", lvl, active=False)
-    steps = [("Reverse", 20), ("Brake", 35), ("left", 50), ("Right", 65), ("horn", 80)]
-
-    def volume(name, parent, pos, size=(8, 4, 4), enter=(), exit_=(), active=True, extra=()):
-        return s.obj(name, parent, active=active, layer="Trigger", position=pos, components=[
-            comp("BoxCollider", isTrigger=True, size=list(size)),
-            comp("TriggerEvents", OnTriggerEnterEvent=list(enter), OnTriggerExitEvent=list(exit_))] + list(extra))
-
-    for i, (step, z) in enumerate(steps):
-        p = trig + "/Step" + str(i + 1)
-        volume("Step" + str(i + 1), trig, [0, 1, z],
-               enter=[s.call(th, step, component="TutorialHandler"), s.call(p, "SetActive", False)])
-    end = trig + "/End"
-    volume("End", trig, [0, 1, 95],
-           enter=[s.call(th, "TutorialPref", component="TutorialHandler"),
-                  s.call(hud, "AfterTutorialtriggerOncontrols", component="DummyControls"),
-                  s.call(hud, "Hinttext", "Wait for a ride request on your phone", UI_),
-                  s.call(phone_btn, "SetActive", True),
-                  s.call(end, "SetActive", False)])
-    s.set_fields(th, "TutorialHandler", TutorialTriggers=s.ref(trig), fuelslider=s.ref(fuel),
-                 st_ubertutorial=s.ref(uber))
-
-    story = Story(s, lvl, hud, client, phone_btn)
-    rides = s.obj("Rides", lvl, components=[comp("RideTask")])
-    ride1 = s.obj("Ride1", rides, active=False, components=[
-        comp("RideData", Detailstring="To the market, please", Namestring="Asha",
-             timepenalitystring="No time limit", CrashpenaltyString="-10 coins per crash",
-             ClientImgsprite={"asset": "ui/portrait_asha.png"}),
-        comp("EventTriggers")])
-    drop1_path = ride1 + "/Dropoff"
-    # Asha talks first; her last line starts the pick-up.
-    pick1 = volume("Pickup", ride1, ASHA_PICKUP["at"], size=(6, 4, 8),
-                   extra=[comp("Indexset", index=0), comp("PathTarget")],
-                   enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
-                          s.call("Instancemanager", "CrashDetectionTrue", False, "Instancemanager"),
-                          s.call(ride1 + "/Pickup", "TriggerDialogue", component="DialogueTrigger")])
-    story.stage(pick1, ASHA_PICKUP)
-    story.asha_dialogue(pick1, then=story.pickup_calls(pick1) + [
-        s.call(drop1_path, "SetActive", True),
-        s.call(pick1, "SetActive", False)])
-    drop1 = volume("Dropoff", ride1, ASHA_DROPOFF["at"], active=False, size=(8, 4, 6),
-                   extra=[comp("Indexset", index=0), comp("PathTarget")],
-                   enter=[s.call(drop1_path, "AssignEvents", component="ButtonEventsAssign")])
-    story.stage(drop1, ASHA_DROPOFF)
-    # The action button lets Asha out; the next ride is offered once she has gone.
-    s.comp(drop1, "ButtonEventsAssign", OnButtonClick=story.dropoff_calls(drop1) + [
-        s.call("MobileController", "addRating", component="MobileController"),
-        s.call(client, "SetActive", False),
-        s.call(ride1, "TriggerEvent", DROPOFF_SECONDS + 0.2, "DelayTriggerEvent"),
-        s.call(drop1, "SetActive", False)])
-    s.comp(ride1, "DelayTriggerEvent", Events=[
-        s.call(hud, "Hinttext", "Asha paid. Check your phone for the next ride", UI_),
-        s.call(phone_btn, "SetActive", True)])
-    s.set_fields(ride1, "EventTriggers", OnEnableEvent=[
-        s.call(client, "SetActive", True), s.call(hud, "Hinttext", "Pick up Asha at the bus stop", UI_),
-        s.call("Instancemanager", "PassngerLvl1_1", True, "Instancemanager")])
-
-    ride2 = s.obj("Ride2", rides, active=False, components=[
-        comp("RideData", Detailstring="Airport, and fast!", Namestring="Ravi",
-             timepenalitystring="70 seconds", CrashpenaltyString="-10 coins per crash",
-             ClientImgsprite={"asset": "ui/portrait_ravi.png"}),
-        comp("EventTriggers")])
-    drop2_path = ride2 + "/Dropoff"
-    pick2 = volume("Pickup", ride2, RAVI_PICKUP["at"], extra=[comp("Indexset", index=1), comp("PathTarget")],
-                   enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager")] +
-                   story.pickup_calls(ride2 + "/Pickup") + [
-                       s.call("Timer", "TimeStart", 70.0, "Timer"),
-                       s.call(hud, "Hinttext", "Get Ravi to the airport in a minute", UI_),
-                       s.call(drop2_path, "SetActive", True),
-                       s.call(ride2 + "/Pickup", "SetActive", False)])
-    story.stage(pick2, RAVI_PICKUP)
-    drop2 = volume("Dropoff", ride2, RAVI_DROPOFF["at"], active=False, extra=[comp("Indexset", index=1),
-                                                                              comp("PathTarget")],
-                   enter=[s.call("Timer", "Timestop", component="Timer"),
-                          s.call(client, "SetActive", False),
-                          s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager")] +
-                   story.dropoff_calls(drop2_path) + [
-                       s.call(lvl, "ActivityComplete", DROPOFF_SECONDS + 0.5, "Activity"),
-                       s.call(drop2_path, "SetActive", False)])
-    story.stage(drop2, RAVI_DROPOFF)
-    s.set_fields(ride2, "EventTriggers", OnEnableEvent=[
-        s.call(client, "SetActive", True), s.call(hud, "Hinttext", "Pick up Ravi at the crossroads", UI_),
-        s.call("Instancemanager", "PassengerLvl1_2", True, "Instancemanager")])
-    s.set_fields(rides, "RideTask", task=[s.ref(ride1), s.ref(ride2)], ClientDetailpanel=s.ref(client),
-                 ClientDetailTxt=s.ref(client_detail), ClientName=s.ref(client_name), ClientImg=s.ref(client_img),
-                 TimePenality=s.ref(time_pen), Crashpenality=s.ref(crash_pen))
-    story.passengers()
+    # ---------------------------------------------------------------- the story and the levels
+    story = Story(s, hud, levels.CAST)
+    entries = levels.build(s, story, {
+        "hud": hud, "client": client, "client_detail": client_detail, "client_name": client_name,
+        "client_img": client_img, "time_pen": time_pen, "crash_pen": crash_pen, "phone_btn": phone_btn,
+        "fuel": fuel, "coins": coins, "uber": uber})
     story.cutscenes()
 
-    pump = s.obj("FuelPump", lvl, position=PUMP)
+    # Kiran gets out: the rig walks, the rickshaw waits parked where it stopped.
+    parked = s.obj("ParkedRikshaw", "Story", active=False, components=[comp("Align")])
+    s.obj("Body", parked, components=[look.body_renderer()])
+    for name, position in look.wheel_positions().items():
+        s.obj(name, parked, position=position, components=[look.wheel_renderer(name)])
+    s.comp(parked, "Set_Materials", Rikshaw=s.ref(parked + "/Body"),
+           change_mat=[look.material_asset(m) for m in ("rickshaw_default", "rickshaw_paint_1", "rickshaw_paint_2",
+                                                        "rickshaw_paint_3")],
+           Driver=[s.ref("Player/Walker/Female"), s.ref("Player/Walker/Male")])
+    s.obj("PlayerSelect", components=[comp("PlayerSelect", player=[
+        {"player": s.ref("Player/Walker"), "controls": s.ref(foot)},
+        {"player": s.ref("Rikshaw"), "controls": s.ref(controls)}],
+        PlayerManager=s.ref("Player"), CharacterCamera=s.ref("OrbitCamera"), CarCamera=s.ref("RCCCamera"))])
+    s.obj("DriverOut", "Rikshaw", position=[-1.1, -0.15, 0.2])
+
+    # The pump serves every level.
+    pump = s.obj("FuelPump", "Story", position=PUMP)
     # The dispenser, its hose post and the station's canopy on two pillars.
     s.obj("Dispenser", pump, position=[0, 0.9, 0], scale=[0.9, 1.8, 0.6],
           components=[comp("MeshRenderer", mesh="Box", material=material((0.8, 0.1, 0.1, 1)))])
@@ -856,11 +795,14 @@ def make_gameplay():
     for i, x in enumerate((-3.5, 3.5)):
         s.obj("Pillar%d" % (i + 1), pump, position=[x, 2.05, -1.5], scale=[0.3, 4.1, 0.3],
               components=[comp("MeshRenderer", mesh="Box", material=material((0.9, 0.75, 0.2, 1)))])
-    pump_trigger = volume("PumpTrigger", pump, [0, 1, -4], size=(6, 4, 4), extra=[comp("IndexSetfuelPump")],
-                          enter=[s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
-                                 s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
-                          exit_=[s.call(hud, "Mobileuitrue", component="mobileManager"),
-                                 s.call(fuel_panel, "SetActive", False)])
+    pump_trigger = s.obj("PumpTrigger", pump, layer="Trigger", position=[0, 1, -4], components=[
+        comp("BoxCollider", isTrigger=True, size=[6, 4, 4]),
+        comp("TriggerEvents", OnTriggerEnterEvent=[
+            s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
+            s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
+            OnTriggerExitEvent=[s.call(hud, "Mobileuitrue", component="mobileManager"),
+                                s.call(fuel_panel, "SetActive", False)]),
+        comp("IndexSetfuelPump")])
     # He faces the forecourt, where rickshaws pull in.
     pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, -140, ATTENDANT_MODEL, components=[
         comp("HumanoidBehavior", CharacterName="Attendant", DefaultAction=s.ref(pump + "/PumpBoy/Actions/Idle"))])
@@ -871,21 +813,13 @@ def make_gameplay():
                                            s.call(hud, "CheckOnpump", False, "mobileManager"),
                                            s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")])
     cutscene = story.refuel(pump, fm)
-    # Off the road between it and the first block, where no route passes.
-    s.obj("ParkedCar", lvl, tag="Car", layer="Traffic", position=[-8, 0.8, 20], components=[
-        comp("BoxCollider", size=[1.8, 1.6, 4]),
-        comp("MeshRenderer", mesh="Box", material=material((0.2, 0.4, 0.9, 1)))])
 
     s.comp(hud, "FuelManager", NotEnoughAmount=s.ref(not_enough), Fuelfillingpanel=s.ref(fuel_panel),
            Fuelslider=s.ref(fuel), Lowfueltext=s.ref(low), Audio=s.ref(warning),
            lowfuelsound={"asset": "sounds/low_fuel.wav"}, FuelFillTimeline=s.ref(cutscene), coins=s.ref(coins),
            Coinstext=s.ref(coins_text), FuelTriggers=[s.ref(pump_trigger)], Pumpboy=[s.ref(pump_boy)])
 
-    s.comp(lvl, "Activity", PlayerInitPosition=s.ref(start), Cash=100, OnInitDelayTimer=1.0,
-           Rides=s.ref(rides), OnInit=[s.call(th, "OnDummyControls", component="TutorialHandler")])
-    # One test level stands in for all five until the story levels exist.
-    s.set_fields("ActivityManager", "ActivityManager",
-                 Activity=[{"LevelIndex": i, "m_Activity": s.ref(lvl)} for i in range(5)])
+    s.set_fields("ActivityManager", "ActivityManager", Activity=entries)
     return s
 
 
@@ -1071,6 +1005,7 @@ def generate(root=None):
         write_json(root, "assets/timelines/" + name, doc)
     write_json(root, "assets/characters/person.animator.json", PERSON_ANIMATOR)
     write_json(root, "assets/characters/rider.animator.json", RIDER_ANIMATOR)
+    write_json(root, "assets/characters/kiran_walk.animator.json", WALKER_ANIMATOR)
     make_city().write(root, "assets/scenes/City.json")
 
 

@@ -71,7 +71,9 @@ int Run(const Options& given) {
     return recording.End(0);
   }
   if (o.autoplay) {
-    int rc = Autoplay(e, o.dt, std::cout).Run();
+    AutoplaySettings settings;
+    settings.failOnPurpose = o.autoplayFail;
+    int rc = Autoplay(e, o.dt, std::cout, settings).Run();
     return recording.End(rc);
   }
 

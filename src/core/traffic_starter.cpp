@@ -1,5 +1,8 @@
 #include "core/traffic_starter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/type_builder.h"
@@ -25,13 +28,31 @@ engine::Sequence TrafficStarter::WaitForGameManager() {
     co_await next;
   }
   engine::Log::Info("Start");
+  Begin();
+}
+
+int TrafficStarter::vehicles() const {
+  return std::max(0, static_cast<int>(std::lround(NumberOfVehicles * density_)));
+}
+
+void TrafficStarter::SetDensity(float factor) {
+  if (!(factor >= 0)) {
+    engine::Log::Warning("TrafficStarter: a density below zero (or not a number) leaves the traffic as it is");
+    return;
+  }
+  density_ = factor;
+  if (Traffic && Traffic->started()) Begin();
+}
+
+void TrafficStarter::Begin() {
   auto gm = GameManager::Instance();
+  if (!gm) return;
   engine::Transform* player = gm->Rikshaw ? &gm->Rikshaw->transform() : nullptr;
   if (!player) engine::Log::Warning("TrafficStarter: the GameManager has no Rikshaw; traffic drives without a player");
   Traffic = gameObject().GetComponent<engine::TrafficSystem>();
   if (!Traffic) Traffic = gameObject().AddComponent<engine::TrafficSystem>();
   engine::TrafficSettings settings;
-  settings.numberOfVehicles = NumberOfVehicles;
+  settings.numberOfVehicles = vehicles();
   settings.vehiclePool = VehiclePool;
   settings.minDistanceToAdd = MinDistanceToAdd;
   settings.distanceToRemove = DistanceToRemove;

@@ -24,10 +24,17 @@ class TrafficStarter : public engine::Behaviour {
   float GreenLightTime = 10;
 
   engine::Ref<engine::TrafficSystem> traffic() const { return Traffic; }
+  // A level's share of the town's cars (1 = NumberOfVehicles): the traffic
+  // starts with it, or starts over with it when it is already driving.
+  void SetDensity(float factor);
+  int vehicles() const;
 
  private:
   void OnStart() override;
   engine::Sequence WaitForGameManager();
+  void Begin();
+
+  float density_ = 1;
 
   engine::Ref<engine::TrafficSystem> Traffic;
 };

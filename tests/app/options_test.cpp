@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"SecondsAtTinyDt", {"--dt", "1e-300", "--seconds", "10"}},
                       BadLine{"SecondsNan", {"--seconds", "nan"}}, BadLine{"EmptyScreenshot", {"--screenshot", ""}},
                       BadLine{"EmptyDataDir", {"--data-dir", ""}}, BadLine{"EmptyScript", {"--script", ""}},
-                      BadLine{"EmptyScene", {"--scene", ""}}, BadLine{"EmptyRecord", {"--record", ""}},
+                      BadLine{"EmptyScene", {"--scene", ""}},
+                      BadLine{"UnknownWayToFail", {"--autoplay-fail", "boredom"}}, BadLine{"EmptyRecord", {"--record", ""}},
                       BadLine{"SeedNegative", {"--seed", "-1"}}, BadLine{"SeedBeyond32Bits", {"--seed", "4294967296"}},
                       // A replay plays what its recording holds.
                       BadLine{"ReplayWithScene", {"--replay", "r", "--scene", "MainMenu"}},
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"ReplayWhileRecording", {"--replay", "r", "--record", "s"}},
                       BadLine{"RecordAScenario", {"--record", "r", "--script", "s.scn"}},
                       BadLine{"BenchmarkAScenario", {"--benchmark", "--script", "s.scn"}},
-                      BadLine{"BenchmarkForFrames", {"--benchmark", "--frames", "10"}}),
+                      BadLine{"BenchmarkForFrames", {"--benchmark", "--frames", "10"}},
+                      BadLine{"ReplayFailingOnPurpose", {"--replay", "r", "--autoplay-fail", "time"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, GoodValues_AreTakenExactly) {
@@ -73,6 +75,11 @@ TEST(CommandLine, GoodValues_AreTakenExactly) {
   ASSERT_TRUE(Parse({"--record", "run.rkr", "--seed", "4294967295", "--autoplay"}, r));
   EXPECT_EQ(r.record, "run.rkr");
   EXPECT_EQ(r.seed, 4294967295u);
+
+  Options f;
+  ASSERT_TRUE(Parse({"--headless", "--autoplay-fail", "time"}, f));
+  EXPECT_TRUE(f.autoplay) << "failing on purpose is still the coded player";
+  EXPECT_EQ(f.autoplayFail, "time");
 }
 
 TEST(CommandLine, HelpOrVersion_EndsTheParseAtOnce) {

@@ -56,4 +56,30 @@ TEST_F(TrafficStart, WaitsForAGameManager_ThenStartsAroundTheRikshaw) {
   EXPECT_EQ(log->Count("Start"), 1) << "started once";
 }
 
+// A level asks for its share of the town's cars: before the traffic starts
+// (the environment loads after the level) and again once it drives.
+TEST_F(TrafficStart, LevelTraffic_ScalesTheTownsCars_BeforeAndAfterTheStart) {
+  LoadJson(kStreet);
+  LoadJson(R"({"scene": "Level", "objects": [
+    {"id": 1, "name": "Level4", "components": [{"type": "LevelTraffic", "fields": {"density": 1.6}}]}]})",
+           LoadMode::Additive);
+  Step(2);
+  LoadJson(R"({"scene": "Managers", "objects": [
+    {"id": 1, "name": "GameManager", "components": [{"type": "GameManager"}]}]})", LoadMode::Additive);
+  Find("GameManager")->GetComponent<GameManager>()->Rikshaw = Find("Rikshaw");
+  Step(1);
+  auto* traffic = Find("Starter")->GetComponent<TrafficSystem>();
+  ASSERT_NE(traffic, nullptr);
+  EXPECT_EQ(traffic->pool().size(), 8u) << "5 cars, busier by 1.6";
+
+  auto* starter = Get<TrafficStarter>("Starter");
+  starter->SetDensity(0.4f);
+  EXPECT_EQ(traffic->pool().size(), 2u) << "started over with the quieter day's cars";
+  starter->SetDensity(-1);
+  EXPECT_EQ(traffic->pool().size(), 2u);
+  EXPECT_TRUE(log->Contains("TrafficStarter: a density below zero (or not a number) leaves the traffic as it is"));
+  RunSeconds(1);
+  EXPECT_GT(traffic->activeCars(), 0);
+}
+
 }  // namespace

@@ -26,15 +26,18 @@ TEST_F(GameplayGuidance, TrafficStartsAndRideMarkersLeadTheRibbon) {
 
   Find("Levels/Level1/Rides/Ride1")->SetActive(true);
   Step(1);
-  EXPECT_EQ(pm->m_TargetNode.Get(), &Find("Levels/Level1/Rides/Ride1/Pickup")->transform());
+  Transform& pickup = Find("Levels/Level1/Rides/Ride1/Pickup")->transform();
+  EXPECT_EQ(pm->m_TargetNode.Get(), &pickup);
   ASSERT_GE(pm->corners.size(), 2u);
-  EXPECT_NEAR(pm->corners.back().x, -5.6f, 0.5f);
-  EXPECT_NEAR(pm->corners.back().z, 44, 0.5f);
+  EXPECT_NEAR(pm->corners.back().x, pickup.position().x, 0.5f);
+  EXPECT_NEAR(pm->corners.back().z, pickup.position().z, 0.5f);
 
-  Find("Levels/Level1/Rides/Ride1/Dropoff")->SetActive(true);
+  Transform& dropoff = Find("Levels/Level1/Rides/Ride1/Dropoff")->transform();
+  dropoff.gameObject().SetActive(true);
   Step(1);
-  EXPECT_NEAR(pm->corners.back().x, -5.6f, 0.5f);
-  EXPECT_NEAR(pm->corners.back().z, 112, 0.5f);
+  EXPECT_NEAR(pm->corners.back().x, dropoff.position().x, 0.5f);
+  EXPECT_NEAR(pm->corners.back().z, dropoff.position().z, 0.5f);
+  EXPECT_GT(Distance(pickup.position(), dropoff.position()), 30) << "the ribbon moved on to another place";
   RunSeconds(10);
   EXPECT_GT(traffic->activeCars(), 0);
   EXPECT_FALSE(log->Contains("Exception"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/traffic.h"
 #include "support/engine_fixture.h"
@@ -217,6 +218,34 @@ TEST_F(Traffic, Car_BrakesForThePlayerInItsLane) {
   RunSeconds(10);
   EXPECT_NEAR(car->speed(), 0, 1e-3);
   EXPECT_LT(car->transform().position().z + car->length / 2, 60);
+}
+
+// A rickshaw-sized player beside the lane: whether its body reaches into the
+// car's path decides, not where its centre is.
+TEST_F(Traffic, Car_BrakesForAPlayerWhoseBodyReachesIntoTheLane) {
+  struct Case {
+    const char* name;
+    float x, yaw;
+    bool brakes;
+  } cases[] = {
+      {"in the lane", 0, 0, true},
+      {"beside it, straight", 2.1f, 0, false},
+      {"beside it, turned across", 2.1f, 50, true},
+      {"in the next lane, turned", 4.5f, 50, false},
+  };
+  for (const Case& c : cases) {
+    auto* sys = Start(1);
+    GameObject* player = Find("Player");
+    player->AddComponent<BoxCollider>()->setSize({1.3f, 0.9f, 2.4f});
+    player->transform().setPosition({c.x, 0, 60});
+    player->transform().setEulerAngles({0, c.yaw, 0});
+    TrafficCar* car = sys->SpawnAt(Lane("Main"), 10);
+    RunSeconds(10);
+    if (c.brakes)
+      EXPECT_LT(car->transform().position().z, 60) << c.name;
+    else
+      EXPECT_GT(car->transform().position().z, 70) << c.name;
+  }
 }
 
 TEST_F(Traffic, Spawn_OnlyInTheBandAroundThePlayer_AndRemovedBeyondIt) {

@@ -44,8 +44,8 @@ CARD_FIELDS = ("Detailstring", "Namestring", "timepenalitystring", "Crashpenalty
 
 
 def shown(text):
-    """Whether a text is one to translate: it has a letter and is not only a number or a unit."""
-    return isinstance(text, str) and re.search(r"[A-Za-z]", text) and text not in ("km/h", "mph", "X")
+    """Whether a text is one to translate: it has a letter and is not only a number, a unit or an arrow ("v")."""
+    return isinstance(text, str) and re.search(r"[A-Za-z]", text) and text not in ("km/h", "mph", "X", "v")
 
 
 def walk(value, found):

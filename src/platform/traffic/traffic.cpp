@@ -370,8 +370,17 @@ float TrafficSystem::GapAhead(const TrafficCar& car, float range, float* leaderS
     Vec3 fwd = car.transform().forward();
     Vec3 rel = player_->position() - car.transform().position();
     float ahead = Dot(rel, fwd);
-    float side = std::fabs(Dot(rel, Cross(Vec3::Up(), fwd)));
-    if (ahead > 0 && ahead < playerLookAhead && side < car.width) {
+    Vec3 across = Cross(Vec3::Up(), fwd);
+    float side = std::fabs(Dot(rel, across));
+    // How far the player's body reaches toward this car's path: a rickshaw
+    // turning across the lane sticks into it with its centre outside.
+    float reach = car.width * 0.5f;
+    if (auto* box = player_->gameObject().GetComponent<BoxCollider>()) {
+      Vec3 half = box->size() * 0.5f;
+      reach = std::fabs(Dot(player_->right(), across)) * half.x + std::fabs(Dot(player_->forward(), across)) * half.z +
+              0.25f;
+    }
+    if (ahead > 0 && ahead < playerLookAhead && side < car.width * 0.5f + reach) {
       float gap = ahead - car.length * 0.5f - 1.5f;
       if (gap < best) {
         best = gap;
