@@ -1,9 +1,13 @@
 // rickshaw: the desktop game, or with --headless the same game without a
-// window; `rickshaw save new|show FILE` reads and writes save files.
+// window; `rickshaw save new|show FILE` reads and writes save files;
+// `rickshaw bake-navmesh [SCENE...]` writes the navigation caches.
 
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "bake_navmesh.h"
 #include "core/save_load_data.h"
 #include "headless/headless_runner.h"
 #include "options.h"
@@ -16,6 +20,8 @@ static int SaveCommand(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "save") == 0) return SaveCommand(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "bake-navmesh") == 0)
+    return BakeNavmeshCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   Options o;
   if (!ParseOptions(argc, argv, o)) return 2;
   if (o.help) {

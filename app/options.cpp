@@ -124,6 +124,7 @@ constexpr OptionEntry kOptions[] = {
 constexpr const char* kSubcommands[][2] = {
     {"save new FILE", "write the default save tree to FILE"},
     {"save show FILE", "print the save tree in FILE as JSON; exit 1 if FILE is not a save file"},
+    {"bake-navmesh [SCENE...]", "bake the navigation mesh of each scene (default: the build's) and write its cache"},
 };
 
 // What cannot go together, or null.
@@ -192,7 +193,8 @@ void PrintUsage(std::ostream& out) {
     out << help << "\n";
   };
   out << "Usage: rickshaw [OPTION...]       the desktop game (with --headless, without a window)\n"
-         "       rickshaw save new|show FILE\n\n"
+         "       rickshaw save new|show FILE\n"
+         "       rickshaw bake-navmesh [SCENE...]\n\n"
          "Options:\n";
   for (const OptionEntry& e : kOptions) line(std::string(e.name) + (e.value ? std::string(" ") + e.value : ""), e.help);
   out << "\nSubcommands:\n";

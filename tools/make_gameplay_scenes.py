@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/Gameplay.json (HUD, managers, the story kit and the
-five levels of tools/make_levels.py) and assets/scenes/City.json (the
-environment it loads). Run it after changing the layout here; the JSON files
-are what the game and the tests load.
+five levels of tools/make_levels.py). The City it loads is
+tools/make_city.py's; the pumps stand at its fuel stations. Run it after
+changing the layout here; the JSON files are what the game and the tests load.
 
 Layout is on a 1280x720 canvas: gauges along the top, driving buttons along
 the bottom, the phone on the right, panels centred."""
@@ -12,6 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_city as city  # noqa: E402
 import make_levels as levels  # noqa: E402
 import rickshaw_model as look  # noqa: E402
 from scene_writer import Scene, comp, material, write_json  # noqa: E402
@@ -60,7 +61,6 @@ DIAL_LABEL = 87
 # "Director" tracks). The passenger binds as "AI", the rickshaw as "Player",
 # the camera brain as "Camera" and the event sender as "Event".
 
-import math  # noqa: E402
 
 TIMELINES = {}  # file under assets/timelines -> timeline document
 PICKUP_SECONDS = 7.0
@@ -70,9 +70,11 @@ REFUEL_SECONDS = 4.5
 # A stage is where a rickshaw stops for a passenger (make_levels.PLACES),
 # facing along its lane with the kerb on its left (-X in the stage).
 WAIT = [-2.3, 0, 0.6]  # where a passenger waits, in the stage
-PUMP = [25, 0, 20]
-PUMP_BOY_LOCAL = [2, 0, -2]
-REFUEL_SPOT = [22.5, 0.3, 15]
+# The pumps stand at the city's fuel stations. A pump's frame is where the
+# rickshaw stops to fill up (facing +Z); the refuel cutscene is moved onto
+# the pump the rickshaw drove into, so it plays in that frame.
+PUMP_BOY_LOCAL = city.ATTENDANT_LOCAL
+PUMP_BOY_YAW = round(math.degrees(math.atan2(-PUMP_BOY_LOCAL[0], -PUMP_BOY_LOCAL[2])), 2)  # facing the rickshaw
 
 ATTENDANT_MODEL = "pump_attendant"
 
@@ -347,8 +349,8 @@ class Story:
         """The attendant waves the rickshaw in: a short focus shot on arrival."""
         s = self.s
         shot = s.obj("FocusShot", pump)
-        cam_at = [-2.5, 1.9, -6.5]
-        boy = [PUMP_BOY_LOCAL[0] - 0.6, 1.1, PUMP_BOY_LOCAL[2]]
+        cam_at = [1.8, 1.9, 4.2]
+        boy = [PUMP_BOY_LOCAL[0], 1.1, PUMP_BOY_LOCAL[2]]
         s.obj("Camera", shot, active=False, position=cam_at, rotation=aim(cam_at, boy), components=[
             comp("VirtualCamera", priority=0, fieldOfView=42)])
         s.comp(shot, "CameraFocus", FocusTimer=2, VirtualCameraFocus=s.ref(shot + "/Camera"),
@@ -357,14 +359,15 @@ class Story:
                On_VirtualCameraFocus_End=[s.call(pump_boy + "/Actions/Idle", "SetAction", component="ActionTrigger")] +
                list(then))
 
-    def refuel(self, pump, fm):
-        """The attendant walks round to the tank, fills it and goes back; the end fills the gauge."""
+    def refuel(self, fm):
+        """The attendant walks round to the tank, fills it and goes back; the end fills the gauge.
+        Built in a pump's frame: the pump's trigger moves it there (Align)."""
         s = self.s
         path = self.cut + "/Refuel"
         attendant = path + "/Attendant"
         fill = attendant + "/Actions/Fill"
         self.director("Refuel", "refuel.timeline.json", False,
-                      start=[s.call("Instancemanager", "PlayerPosition", s.ref(pump + "/RefuelSpot"),
+                      start=[s.call("Instancemanager", "PlayerPosition", s.ref(path + "/RefuelSpot"),
                                     "Instancemanager")],
                       end=[s.call(self.hud, "FueltankFull", component=fm),
                            s.call(self.hud, "pumpBoytrue", component=fm),
@@ -374,21 +377,20 @@ class Story:
                       # The nozzle goes in and out: the attendant's hand reaches for the tank meanwhile.
                       reactions=[{"signal": "Fill", "calls": [s.call(fill, "SetAction", component="ActionTrigger")]},
                                  {"signal": "Done", "calls": [s.call(fill, "StopAction", component="ActionTrigger")]}])
-        spot_local = [REFUEL_SPOT[i] - PUMP[i] for i in range(3)]
-        s.obj("RefuelSpot", pump, position=spot_local)
-        s.obj("Tank", pump + "/RefuelSpot", position=[0.75, 0.75, -0.9])
-        boy = [PUMP[i] + PUMP_BOY_LOCAL[i] for i in range(3)]
-        self.person("Attendant", path, boy, -90, ATTENDANT_MODEL, active=False, components=[
+        s.obj("RefuelSpot", path, position=[0, 0.3, 0])
+        s.obj("Tank", path + "/RefuelSpot", position=[-0.7, 0.75, -0.35])  # his side of the rickshaw
+        boy = list(PUMP_BOY_LOCAL)
+        self.person("Attendant", path, boy, PUMP_BOY_YAW, ATTENDANT_MODEL, active=False, components=[
             comp("HumanoidBehavior", CharacterName="Attendant"), comp("FullBodyIK")])
         s.obj("Actions", attendant)
         s.obj("FillIK", attendant, components=[comp("StateIK", Body=s.ref(attendant),
-                                                    RightHand=s.ref(pump + "/RefuelSpot/Tank"))])
+                                                    RightHand=s.ref(path + "/RefuelSpot/Tank"))])
         s.obj("Fill", attendant + "/Actions", components=[
             comp("ActionTrigger", ActionToPerform="Idle", Behavior=s.ref(attendant), Ik=s.ref(attendant + "/FillIK"))])
-        cam = [18.2, 2.7, 9.2]
-        self.shot(path, "PumpCam", cam, look_point=[24.2, 0.8, 16.0], fov=45)
+        cam = [-4.6, 2.7, -4.2]
+        self.shot(path, "PumpCam", cam, look_point=[-0.4, 0.8, -0.6], fov=45)
         s.comp(path, "TimelineController", playableDirector=s.ref(path))
-        tank = [23.7, 0, 14.1]
+        tank = [-0.95, 0, -0.35]  # by the rickshaw's left flank, under the driver's seat
         TIMELINES["refuel.timeline.json"] = {
             "duration": REFUEL_SECONDS,
             "tracks": [
@@ -397,9 +399,9 @@ class Story:
                 {"name": "Attendant", "type": "Animation",
                  "clips": [{"start": 0, "end": 1.4, "state": "Walk"}, {"start": 1.4, "end": 3.2, "state": "Idle"},
                            {"start": 3.2, "end": 4.4, "state": "Walk"}]},
-                {"name": "Attendant", "type": "Transform",
-                 "keys": [key(0, boy, [0, -135, 0]), key(1.4, tank, [0, -135, 0]), key(1.6, tank, [0, -60, 0]),
-                          key(3.0, tank), key(3.2, tank, [0, 45, 0]), key(4.4, boy, [0, 45, 0])]},
+                {"name": "Attendant", "type": "Transform", "space": "Director",
+                 "keys": [key(0, boy, [0, 10, 0]), key(1.4, tank, [0, 10, 0]), key(1.6, tank, [0, 90, 0]),
+                          key(3.0, tank), key(3.2, tank, [0, 190, 0]), key(4.4, boy, [0, 190, 0])]},
                 {"name": "Camera", "type": "Camera", "clips": [{"start": 0, "end": REFUEL_SECONDS, "camera": "PumpCam"}]},
                 {"name": "Marks", "type": "Signal", "markers": [{"time": 1.5, "signal": "Fill"},
                                                               {"time": 3.0, "signal": "Done"},
@@ -783,220 +785,40 @@ def make_gameplay():
         PlayerManager=s.ref("Player"), CharacterCamera=s.ref("OrbitCamera"), CarCamera=s.ref("RCCCamera"))])
     s.obj("DriverOut", "Rikshaw", position=[-1.1, -0.15, 0.2])
 
-    # The pump serves every level.
-    pump = s.obj("FuelPump", "Story", position=PUMP)
-    # The dispenser, its hose post and the station's canopy on two pillars.
-    s.obj("Dispenser", pump, position=[0, 0.9, 0], scale=[0.9, 1.8, 0.6],
-          components=[comp("MeshRenderer", mesh="Box", material=material((0.8, 0.1, 0.1, 1)))])
-    s.obj("Display", pump, position=[0, 1.45, -0.31], scale=[0.6, 0.35, 0.02],
-          components=[comp("MeshRenderer", mesh="Box", material=material((0.95, 0.95, 0.85, 1)))])
-    s.obj("Canopy", pump, position=[0, 4.2, -1.5], scale=[8, 0.3, 6],
-          components=[comp("MeshRenderer", mesh="Box", material=material((0.95, 0.95, 0.95, 1)))])
-    for i, x in enumerate((-3.5, 3.5)):
-        s.obj("Pillar%d" % (i + 1), pump, position=[x, 2.05, -1.5], scale=[0.3, 4.1, 0.3],
-              components=[comp("MeshRenderer", mesh="Box", material=material((0.9, 0.75, 0.2, 1)))])
-    pump_trigger = s.obj("PumpTrigger", pump, layer="Trigger", position=[0, 1, -4], components=[
-        comp("BoxCollider", isTrigger=True, size=[6, 4, 4]),
-        comp("TriggerEvents", OnTriggerEnterEvent=[
-            s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
-            s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
-            OnTriggerExitEvent=[s.call(hud, "Mobileuitrue", component="mobileManager"),
-                                s.call(fuel_panel, "SetActive", False)]),
-        comp("IndexSetfuelPump")])
-    # He faces the forecourt, where rickshaws pull in.
-    pump_boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, -140, ATTENDANT_MODEL, components=[
-        comp("HumanoidBehavior", CharacterName="Attendant", DefaultAction=s.ref(pump + "/PumpBoy/Actions/Idle"))])
-    s.obj("Actions", pump_boy)
-    for act in ("Idle", "Wave"):
-        s.obj(act, pump_boy + "/Actions", components=[comp("ActionTrigger", ActionToPerform=act, Behavior=s.ref(pump_boy))])
-    story.pump_focus(pump, pump_boy, then=[s.call(fuel_panel, "SetActive", True),
-                                           s.call(hud, "CheckOnpump", False, "mobileManager"),
-                                           s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")])
-    cutscene = story.refuel(pump, fm)
+    # The pumps serve every level, one at each of the City's fuel stations.
+    triggers, boys = [], []
+    for p in city.PUMPS:
+        pump = s.obj(p["name"], "Story", position=[round(c, 3) for c in p["refuel"]], rotation=[0, p["yaw"], 0])
+        # Entering moves the refuel cutscene onto this pump, then the attendant waves the rickshaw in.
+        trigger = s.obj("PumpTrigger", pump, layer="Trigger", position=[0, 1, 0], components=[
+            comp("BoxCollider", isTrigger=True, size=[4, 4, 5]),
+            comp("TriggerEvents", OnTriggerEnterEvent=[
+                s.call(story.cut + "/Refuel", "AlignTransform", s.ref(pump), "Align"),
+                s.call("Instancemanager", "TukTukOnPause", False, "Instancemanager"),
+                s.call(pump + "/FocusShot", "Focus", component="CameraFocus")],
+                OnTriggerExitEvent=[s.call(hud, "Mobileuitrue", component="mobileManager"),
+                                    s.call(fuel_panel, "SetActive", False)]),
+            comp("IndexSetfuelPump")])
+        # He faces where the rickshaw pulls in.
+        boy = story.person("PumpBoy", pump, PUMP_BOY_LOCAL, PUMP_BOY_YAW, ATTENDANT_MODEL, components=[
+            comp("HumanoidBehavior", CharacterName="Attendant", DefaultAction=s.ref(pump + "/PumpBoy/Actions/Idle"))])
+        s.obj("Actions", boy)
+        for act in ("Idle", "Wave"):
+            s.obj(act, boy + "/Actions", components=[comp("ActionTrigger", ActionToPerform=act, Behavior=s.ref(boy))])
+        story.pump_focus(pump, boy, then=[s.call(fuel_panel, "SetActive", True),
+                                          s.call(hud, "CheckOnpump", False, "mobileManager"),
+                                          s.call("Instancemanager", "TukTukOnPause", True, "Instancemanager")])
+        triggers.append(trigger)
+        boys.append(boy)
+    cutscene = story.refuel(fm)
 
     s.comp(hud, "FuelManager", NotEnoughAmount=s.ref(not_enough), Fuelfillingpanel=s.ref(fuel_panel),
            Fuelslider=s.ref(fuel), Lowfueltext=s.ref(low), Audio=s.ref(warning),
            lowfuelsound={"asset": "sounds/low_fuel.wav"}, FuelFillTimeline=s.ref(cutscene), coins=s.ref(coins),
-           Coinstext=s.ref(coins_text), FuelTriggers=[s.ref(pump_trigger)], Pumpboy=[s.ref(pump_boy)])
+           Coinstext=s.ref(coins_text), FuelTriggers=[s.ref(t) for t in triggers], Pumpboy=[s.ref(b) for b in boys])
 
     s.set_fields("ActivityManager", "ActivityManager", Activity=entries)
     return s
-
-
-# Building models by footprint (x across the front, z front to back) and height, from docs/ART.md.
-BUILDINGS = [("building_shop_a", 8, 10, 6.4), ("building_shop_b", 10, 10, 9.6), ("building_shop_c", 12, 10, 9.6),
-             ("building_shop_d", 8, 10, 12.8), ("building_apartment_a", 12, 12, 16), ("building_apartment_b", 14, 12, 22.4),
-             ("building_house_b", 9, 9, 6.4)]
-
-
-def building_model(w, h, d, turn):
-    """The model that fits a w x h x d block best, and its scale (front turned by `turn` degrees)."""
-    import math
-    across, deep = (d, w) if turn in (90, -90) else (w, d)
-
-    def cost(b):
-        _, mx, mz, mh = b
-        return 2 * abs(math.log(h / mh)) + abs(math.log(across / mx)) + abs(math.log(deep / mz))
-    name, mx, mz, mh = min(BUILDINGS, key=cost)
-    return name, [round(across / mx, 3), round(h / mh, 3), round(deep / mz, 3)]
-
-
-def facing_road(x, z):
-    """Degrees about Y that turn a model's front (+Z) toward the nearer road (x = 0 or z = 80)."""
-    if abs(x) <= abs(z - 80) or abs(x) > 60:
-        return 90 if x < 0 else -90
-    return 180 if z > 80 else 0
-
-
-def model(name, **fields):
-    return comp("MeshRenderer", model={"asset": "models/%s.glb" % name}, **fields)
-
-
-def make_city():
-    s = Scene("City")
-    grey = (0.35, 0.35, 0.38, 1)
-    # The collider scales with the object, so the ground you see is the ground you drive on.
-    s.obj("Ground", layer="Ground", position=[0, -0.5, 50], scale=[200, 1, 200], components=[
-        comp("BoxCollider"), comp("MeshRenderer", mesh="Box", material=material((0.3, 0.55, 0.25, 1)))])
-    # The roads' plain strips stay for what reads them; the road pieces on top are what one sees.
-    hidden = {"type": "MeshRenderer", "enabled": False, "fields": {"mesh": "Box", "material": material(grey)}}
-    s.obj("MainRoad", layer="Path", position=[0, 0.01, 60], scale=[10, 0.02, 160], components=[hidden])
-    s.obj("CrossRoad", layer="Path", position=[0, 0.01, 80], scale=[120, 0.02, 10], components=[hidden])
-    # Side-road pieces (7 m wide, 10 m long) widened to the 10 m roads, the junction between them.
-    s.obj("Roads", layer="Path")
-    k = 0
-    for z in range(-20, 141, 10):
-        piece, scale = ("road_side_junction", [1.4286, 1, 1.4286]) if z == 80 else ("road_side_straight", [1.4286, 1, 1])
-        s.obj("Road%d" % k, "Roads", layer="Path", position=[0, 0.02, z], scale=scale,
-              components=[model(piece, castShadows=False)])
-        k += 1
-    for x in range(-60, 61, 10):
-        if x == 0:
-            continue
-        s.obj("Road%d" % k, "Roads", layer="Path", position=[x, 0.02, 80], rotation=[0, 90, 0], scale=[1.4286, 1, 1],
-              components=[model("road_side_straight", castShadows=False)])
-        k += 1
-    for i, (x, z, w, h, d, c) in enumerate([
-            (-14, 20, 10, 12, 14, (0.85, 0.6, 0.4, 1)), (14, 35, 8, 18, 10, (0.7, 0.7, 0.85, 1)),
-            (-16, 55, 12, 9, 12, (0.9, 0.85, 0.6, 1)), (15, 60, 10, 24, 12, (0.6, 0.75, 0.7, 1)),
-            (-30, 100, 14, 15, 14, (0.8, 0.5, 0.5, 1)), (30, 110, 12, 20, 12, (0.75, 0.75, 0.75, 1)),
-            # More blocks along the roads, clear of the ride stops and the pump.
-            (-14, -5, 10, 10, 12, (0.75, 0.55, 0.45, 1)), (14, -2, 9, 14, 10, (0.55, 0.6, 0.75, 1)),
-            (-15, 125, 12, 18, 12, (0.85, 0.8, 0.55, 1)), (15, 130, 10, 12, 12, (0.65, 0.8, 0.65, 1)),
-            (-50, 95, 12, 10, 10, (0.9, 0.7, 0.55, 1)), (55, 95, 10, 16, 10, (0.6, 0.6, 0.7, 1)),
-            (-52, 65, 12, 14, 10, (0.8, 0.75, 0.7, 1)), (50, 65, 12, 11, 12, (0.7, 0.55, 0.6, 1)),
-            (35, 45, 10, 20, 10, (0.6, 0.7, 0.8, 1)), (-35, 30, 10, 12, 12, (0.85, 0.65, 0.5, 1))]):
-        # The block keeps its collider (and so the navigation bake); the model beside it fills the same box.
-        s.obj("Building" + str(i + 1), position=[x, h / 2, z], scale=[w, h, d], components=[comp("BoxCollider")])
-        turn = facing_road(x, z)
-        name, scale = building_model(w, h, d, turn)
-        s.obj("Building%dModel" % (i + 1), position=[x, 0, z], rotation=[0, turn, 0], scale=scale,
-              components=[model(name)])
-    # Street lights along both kerbs of the main road, their arms over it, and trees between.
-    s.obj("Street")
-    for n, z in enumerate(range(-10, 145, 22)):
-        for side in (-1, 1):
-            if 70 < z < 90:
-                continue
-            s.obj("Lamp%d%s" % (n, "W" if side < 0 else "E"), "Street", position=[side * 6.2, 0, z],
-                  rotation=[0, -90 * side, 0], components=[model("street_light")])
-    trees = ["tree_neem", "tree_gulmohar", "tree_palm"]
-    for n, (x, z) in enumerate([(-7.5, 37), (7.5, 48), (-7.5, 68), (7.5, 12), (-7.5, 112), (7.5, 118), (-7.5, 4),
-                                (7.5, 142)]):
-        s.obj("Tree%d" % n, "Street", position=[x, 0, z], rotation=[0, 37 * n, 0], components=[model(trees[n % 3])])
-    # The route the ribbon draws is for the rickshaw (1.3 m wide, 2.4 m long): baked for a
-    # walker it hugs building corners closer than the rickshaw's half-width, and a player
-    # who follows it drives into them.
-    s.obj("Navigation", components=[comp("NavMeshSurface", walkableLayers=["Ground"], obstacleLayers=["Default"],
-                                         agentRadius=2)])
-    add_traffic(s)
-    add_pedestrians(s)
-    return s
-
-
-def add_pedestrians(s):
-    """People on the pavements, standing, talking and waving (they do not walk off: nothing steers them yet)."""
-    s.obj("Pedestrians")
-    people = ["pedestrian_man_a", "pedestrian_woman_a", "pedestrian_man_b", "pedestrian_woman_b"]
-    states = ["Idle", "Talk", "Wave", "Idle"]
-    spots = [(-7, 27, 90), (-7.4, 28.2, 120), (7, 42, -90), (7.2, 72, -100), (-7, 90, 80), (7.1, 102, -60),
-             (-7.2, 118, 100), (7, 8, -80), (-7.3, 8.8, 70), (7.2, 124, -120), (-6.8, 60, 95), (6.9, 30, -90)]
-    for n, (x, z, turn) in enumerate(spots):
-        s.obj("Person%d" % n, "Pedestrians", position=[x, 0.15, z], rotation=[0, turn, 0],
-              components=look.person(people[n % 4], "pedestrian_" + states[n % 4].lower()))
-
-
-def add_traffic(s):
-    """Lanes on the main road (x = 0) and the cross road (z = 80), keeping to
-    the left, lights at their junction, U-turns at the road ends, and the
-    starter that sets the traffic kit going around the rickshaw."""
-    stop = 6.5
-    far = {"N": 60, "S": 100, "E": 60, "W": 60}  # arm lengths from the junction (0, 80)
-    dirs = {"N": (0, 1), "S": (0, -1), "E": (1, 0), "W": (-1, 0)}
-    opposite = {"N": "S", "S": "N", "E": "W", "W": "E"}
-    left = {"N": "W", "S": "E", "E": "N", "W": "S"}
-
-    def P(h, t):
-        """The left-hand lane heading h, t metres past the junction centre."""
-        dx, dz = dirs[h]
-        lx, lz = -dz, dx
-        return [round(dx * t + lx * 2.5, 3), 0, round(80 + dz * t + lz * 2.5, 3)]
-
-    s.obj("Traffic", components=[comp("TrafficStarter", NumberOfVehicles=6, MinDistanceToAdd=60,
-                                      DistanceToRemove=120, YellowLightTime=3, GreenLightTime=10)])
-    lights = {}
-    for axis, phase, pos, turn in (("NS", 0, [6, 0, 86], 0), ("EW", 1, [-6, 0, 74], -90)):
-        lamp_names = {"Red": "LampRed", "Yellow": "LampYellow", "Green": "LampGreen"}
-        path = s.obj("Light" + axis, "Traffic", position=pos, rotation=[0, turn, 0],
-                     components=[model("traffic_light", hiddenNodes=list(lamp_names.values()))])
-        lamps = {}
-        # Each lamp is its own object, shown while lit; the dark lens stays on the pole.
-        for name, node in lamp_names.items():
-            lamps[name] = s.obj(name, path, position=look.node_position("models/traffic_light.glb", node),
-                                components=[model("traffic_light", node=node)])
-        s.comp(path, "TrafficLight", phase=phase, redLamp=s.ref(lamps["Red"]), yellowLamp=s.ref(lamps["Yellow"]),
-               greenLamp=s.ref(lamps["Green"]))
-        lights[axis] = path
-    ins, outs = {}, {}
-    for d in dirs:
-        h = opposite[d]  # traffic on arm d heads back to the junction this way
-        ins[d] = s.obj("In" + d, "Traffic", components=[comp("TrafficLane", points=[P(h, -far[d]), P(h, -stop)],
-                                                             light=s.ref(lights["NS" if d in "NS" else "EW"]))])
-        outs[d] = s.obj("Out" + d, "Traffic", components=[comp("TrafficLane", points=[P(d, stop), P(d, far[d])])])
-    for d in dirs:
-        h = opposite[d]
-        vias = []
-        for out in (h, left[h]):  # straight on, or the turn that crosses no oncoming lane
-            a, b = P(h, -stop), P(out, stop)
-            if out == h:
-                pts = [a, b]
-            else:
-                dx, dz = dirs[h]
-                k = (b[0] - a[0]) * dx + (b[2] - a[2]) * dz
-                corner = [a[0] + dx * k, 0, a[2] + dz * k]
-                pts = [[round((1 - t) ** 2 * a[q] + 2 * (1 - t) * t * corner[q] + t * t * b[q], 3) for q in range(3)]
-                       for t in [i / 6 for i in range(7)]]
-            via = s.obj("Via" + d + out, "Traffic", components=[comp("TrafficLane", points=pts, spawn=False,
-                                                                     next=[s.ref(outs[out])])])
-            vias.append(s.ref(via))
-        s.set_fields(ins[d], "TrafficLane", next=vias)
-        # At the road's end a U-turn brings cars back toward the junction.
-        o, i0 = P(d, far[d]), P(h, -far[d])
-        dx, dz = dirs[d]
-        mid = [round((o[0] + i0[0]) / 2 + dx * 4, 3), 0, round((o[2] + i0[2]) / 2 + dz * 4, 3)]
-        turn = s.obj("UTurn" + d, "Traffic", components=[comp("TrafficLane", points=[o, mid, i0], spawn=False,
-                                                              speedLimit=4, next=[s.ref(ins[d])])])
-        s.set_fields(outs[d], "TrafficLane", next=[s.ref(turn)])
-    templates = []
-    # Car kinds of the pool, with their sizes (length, width, height) from docs/ART.md.
-    for k, (kind, size) in enumerate([("car_hatchback", (3.7, 1.6, 1.5)), ("car_sedan", (4.4, 1.7, 1.45)),
-                                      ("car_taxi", (4.2, 1.7, 1.6)), ("car_suv", (4.5, 1.85, 1.85))]):
-        length, width, height = size
-        car = s.obj("Car%d" % (k + 1), "Traffic", active=False, tag="Car", layer="Traffic", components=[
-            comp("BoxCollider", center=[0, height / 2, 0], size=[width, height, length]), comp("TrafficCar")])
-        s.obj("Body", car, components=[model(kind)])
-        templates.append(s.ref(car))
-    s.set_fields("Traffic", "TrafficStarter", VehiclePool=templates)
 
 
 def generate(root=None):
@@ -1006,7 +828,6 @@ def generate(root=None):
     write_json(root, "assets/characters/person.animator.json", PERSON_ANIMATOR)
     write_json(root, "assets/characters/rider.animator.json", RIDER_ANIMATOR)
     write_json(root, "assets/characters/kiran_walk.animator.json", WALKER_ANIMATOR)
-    make_city().write(root, "assets/scenes/City.json")
 
 
 if __name__ == "__main__":

@@ -89,8 +89,8 @@ def ride(k, key, name, model, frm, to, offer, lines, reply=None, pace=None, shot
 
 LEVELS = [
     dict(index=0, name="Level1", traffic=0.7, day="Monday", cash=150, start=((0, 0.3, 0), 0), tutorial=True,
-         # A neighbour's car, off the road by the first block, where no route passes.
-         parked=[(-8, 0.8, 20)],
+         # A neighbour's car up on the pavement by the first block, where no route passes.
+         parked=[(-5.2, 0.95, 22)],
          intro="Monday: your first day alone in Bapu's auto",
          rides=[
              ride(0, "Kamla", "Kamla Dadi", "passenger_grandmother", "BusStand", "Market",
@@ -154,7 +154,7 @@ LEVELS = [
                    ("The station, please. The parcel office has our dhol drums for the wedding band.", "Talk")],
                   action=True, paid="Harjeet has his drums. The band is complete. Check your phone"),
              ride(7, "Sunita", "Sunita", "passenger_pregnant_woman", "OfficeBlock", "Hospital",
-                  "Hospital, now!",
+                  "The baby is coming",
                   [("Kiran, please, the hospital. The baby is coming. Now!", "Talk"),
                    ("Three weeks early! Vikram will have to finish his own report.", "Talk")],
                   pace=12, paid="A baby girl, born at a quarter past four. Check your phone"),
@@ -174,7 +174,7 @@ LEVELS = [
                    ("We live in Shanti Nagar. There's a big tent in front of our house. Pooja Didi is getting "
                     "married!", "Wave")],
                   reply="Then let's find your Ma, Golu.", action=True,
-                  walk=dict(what="Golu's mother", hint="Walk Golu's mother over to hear the news",
+                  walk=dict(what="Golu's mother", hint="Golu's mother is at the gate. Go and tell her he is safe",
                             lines=[("Golu! We looked everywhere for you!", "Talk"),
                                    ("Thank you, Kiran. Pooja wants Bapu's auto tonight. Will you drive her?",
                                     "Talk")])),
@@ -291,7 +291,9 @@ class Levels:
         """A camera on the stage, on the waiting passenger's face."""
         wait = self.story.WAIT
         face = [wait[0], round(HEIGHTS[model] * 0.88, 2), wait[2]]
-        at = [0.9, round(face[1] + 0.3, 2), 2.5]  # by the rickshaw's door, where they look as they talk
+        # Just ahead of the stopped rickshaw's nose (it stops at the volume's
+        # near edge), on the driver's line: they look at Kiran as they talk.
+        at = [0.6, round(face[1] + 0.2, 2), -2.6]
         return self.s.obj("CloseUp", stage, position=at, rotation=aim(at, face),
                           components=[comp("VirtualCamera", priority=0, fieldOfView=40)])
 

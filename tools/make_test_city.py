@@ -51,11 +51,17 @@ def animator_controller():
         "parameters": [{"name": n, "type": "Float"} for n in floats] +
                       [{"name": n, "type": "Bool"} for n in bools],
         "defaultState": "Grounded",
-        "states": [{"name": "Grounded", "length": 1, "loop": True},
-                   {"name": "Jump", "length": 0.8, "loop": False},
-                   {"name": "Land", "length": 0.3, "loop": False},
-                   {"name": "RunLand", "length": 0.3, "loop": False}],
-        "transitions": [{"from": "Land", "to": "Grounded", "hasExitTime": True, "exitTime": 1, "duration": 0.1},
+        # Standing is Idle, moving is Walk: the controller sets "Walk" to 1 while it moves.
+        "states": [{"name": "Grounded", "clip": "Idle", "length": 4, "loop": True},
+                   {"name": "Walking", "clip": "Walk", "length": 1, "loop": True},
+                   {"name": "Jump", "clip": "Idle", "length": 0.8, "loop": False},
+                   {"name": "Land", "clip": "Idle", "length": 0.3, "loop": False},
+                   {"name": "RunLand", "clip": "Walk", "length": 0.3, "loop": False}],
+        "transitions": [{"from": "Grounded", "to": "Walking", "duration": 0.25, "fixedDuration": True,
+                         "conditions": [{"parameter": "Walk", "mode": "Greater", "threshold": 0.5}]},
+                        {"from": "Walking", "to": "Grounded", "duration": 0.25, "fixedDuration": True,
+                         "conditions": [{"parameter": "Walk", "mode": "Less", "threshold": 0.5}]},
+                        {"from": "Land", "to": "Grounded", "hasExitTime": True, "exitTime": 1, "duration": 0.1},
                         {"from": "RunLand", "to": "Grounded", "hasExitTime": True, "exitTime": 1, "duration": 0.1}],
     }
 
@@ -64,7 +70,7 @@ GROUNDER = {"new": "Grounder", "fields": {
     "GroundCheckOffset": [[0.15, 0, 0.15], [-0.15, 0, 0.15], [0.15, 0, -0.15], [-0.15, 0, -0.15]]}}
 
 
-def character(s, name, position, player=False, target=None):
+def character(s, name, position, model, player=False, target=None):
     fields = dict(UseRootMotion=False, m_Grounder=GROUNDER, GroundMask=["Ground"], ForwardMask=["Default"],
                   ForwarCastHeight=0.5, ForwarCastDistance=0.6)
     comps = [comp("Rigidbody", mass=60),
@@ -76,9 +82,8 @@ def character(s, name, position, player=False, target=None):
     else:
         comps.append(comp("AIController", StoppingDistance=2))
     s.obj(name, tag="Player" if player else None, layer="Character", position=position, components=comps)
-    s.obj("Model", name, position=[0, 0.9, 0], scale=[0.5, 1.8, 0.5],
-          components=[comp("MeshRenderer", mesh="Capsule",
-                           material=material((0.9, 0.4, 0.2, 1) if player else (0.3, 0.4, 0.9, 1)))])
+    # The person's origin is between the feet, as the object's is; the Animator above poses it.
+    s.obj("Model", name, components=[comp("MeshRenderer", model={"asset": "models/%s.glb" % model})])
     if not player:
         s.obj("Agent", name, components=[comp("NavMeshAgent", speed=1.6, radius=0.35, height=1.8)])
     return name
@@ -215,9 +220,9 @@ def make_test_city():
         comp("VirtualCameraBrain")])
 
     # On the pavement west of the start road; one walker on the same side, one across the road.
-    character(s, "Player", [SPACING - ROAD_HALF - 1.5, 0.15, 25], player=True)
-    character(s, "Walker1", [SPACING - ROAD_HALF - 1.5, 0.15, 40])
-    character(s, "Walker2", [SPACING + ROAD_HALF + 1.5, 0.15, 33])
+    character(s, "Player", [SPACING - ROAD_HALF - 1.5, 0.15, 25], "driver_female", player=True)
+    character(s, "Walker1", [SPACING - ROAD_HALF - 1.5, 0.15, 40], "pedestrian_man_a")
+    character(s, "Walker2", [SPACING + ROAD_HALF + 1.5, 0.15, 33], "pedestrian_woman_b")
 
     s.set_fields("GameManager", "GameManager", Player=s.ref("Player"), Rikshaw=s.ref("Rikshaw"))
     s.set_fields("CameraManager", "CameraManager", CameraBrain=s.ref("Camera"))

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "desktop/audio_output.h"
 #include "desktop/gl.h"
@@ -75,6 +78,14 @@ Frontend::~Frontend() {
 }
 
 bool Frontend::Open(const FrontendConfig& cfg, std::string* error) {
+#if defined(__GLIBC__)
+  // The GL driver (the software one above all) frees and takes back the same
+  // large blocks every frame; handing them back to the system in between cost
+  // a page fault per page per frame.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
     return false;

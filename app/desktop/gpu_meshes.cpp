@@ -23,9 +23,13 @@ GpuMeshes::GpuMeshes() {
 
 GpuMeshes::~GpuMeshes() {
   for (GpuPrimitive& p : primitives_) Free(p);
-  for (auto& [k, e] : models_)
-    for (auto& mesh : e.meshes)
-      for (GpuPrimitive& p : mesh) Free(p);
+  for (auto& [k, e] : models_) FreeEntry(e);
+}
+
+void GpuMeshes::FreeEntry(Entry& e) {
+  for (auto& mesh : e.meshes)
+    for (GpuPrimitive& p : mesh) Free(p);
+  for (MergedMesh& m : e.merged) Free(m.prim);
 }
 
 void GpuMeshes::Free(GpuPrimitive& p) {
@@ -33,11 +37,12 @@ void GpuMeshes::Free(GpuPrimitive& p) {
   glDeleteVertexArrays(1, &p.vao);
   glDeleteBuffers(1, &p.vbo);
   glDeleteBuffers(1, &p.ebo);
+  if (p.tints) glDeleteBuffers(1, &p.tints);
   p = {};
 }
 
 GpuPrimitive GpuMeshes::Upload(const std::vector<engine::ModelVertex>& v, const std::vector<uint32_t>& idx,
-                               bool skinned) {
+                               bool skinned, const std::vector<float>* tints) {
   GpuPrimitive p;
   p.skinned = skinned;
   p.count = static_cast<GLsizei>(idx.size());
@@ -68,6 +73,13 @@ GpuPrimitive GpuMeshes::Upload(const std::vector<engine::ModelVertex>& v, const 
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(engine::ModelVertex, weights));
   }
+  if (tints) {
+    glGenBuffers(1, &p.tints);
+    glBindBuffer(GL_ARRAY_BUFFER, p.tints);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tints->size() * sizeof(float)), tints->data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  }
   for (int a = 5; a <= 10; ++a) {
     glEnableVertexAttribArray(GLuint(a));
     glVertexAttribDivisor(GLuint(a), 1);
@@ -76,14 +88,13 @@ GpuPrimitive GpuMeshes::Upload(const std::vector<engine::ModelVertex>& v, const 
   return p;
 }
 
-const std::vector<GpuPrimitive>* GpuMeshes::Mesh(const std::shared_ptr<engine::Model>& model, int mesh) {
+GpuMeshes::Entry* GpuMeshes::Load(const std::shared_ptr<engine::Model>& model, int mesh) {
   if (!model || mesh < 0 || mesh >= int(model->meshes.size())) return nullptr;
   Entry& e = models_[model.get()];
   if (e.model.lock() != model) {
     // A new model at the address of a freed one.
-    for (auto& m : e.meshes)
-      for (GpuPrimitive& p : m) Free(p);
-    e = Entry{model, {}, false};
+    FreeEntry(e);
+    e = Entry{model, {}, {}, false};
   }
   if (e.failed) return nullptr;
   if (e.meshes.empty()) {
@@ -92,22 +103,65 @@ const std::vector<GpuPrimitive>* GpuMeshes::Mesh(const std::shared_ptr<engine::M
       return nullptr;
     }
     e.meshes.resize(model->meshes.size());
+    e.merged.resize(model->meshes.size());
     for (size_t i = 0; i < model->meshes.size(); ++i) {
       bool skinned = false;
       for (const engine::ModelNode& n : model->nodes)
         if (n.mesh == int(i) && n.skin >= 0) skinned = true;
-      for (const engine::ModelPrimitive& p : model->meshes[i].primitives)
-        e.meshes[i].push_back(Upload(p.vertices, p.indices, skinned));
+      const auto& prims = model->meshes[i].primitives;
+      for (const engine::ModelPrimitive& p : prims) e.meshes[i].push_back(Upload(p.vertices, p.indices, skinned));
+
+      // Plain: opaque, one colour, no texture, no light of its own.
+      MergedMesh& mg = e.merged[i];
+      mg.covers.assign(prims.size(), false);
+      size_t plain = 0;
+      for (size_t k = 0; k < prims.size(); ++k) {
+        int mi = prims[k].material;
+        if (mi < 0 || prims[k].vertices.empty()) continue;
+        const engine::ModelMaterial& m = model->materials[size_t(mi)];
+        bool lit = m.emissive.r > 0 || m.emissive.g > 0 || m.emissive.b > 0;
+        if (m.blend || m.baseColor.a < 0.999f || m.baseColorTexture >= 0 || lit) continue;
+        mg.covers[k] = true;
+        ++plain;
+      }
+      if (plain < 2) {
+        mg.covers.assign(prims.size(), false);
+        continue;
+      }
+      std::vector<engine::ModelVertex> v;
+      std::vector<uint32_t> idx;
+      std::vector<float> tints;
+      for (size_t k = 0; k < prims.size(); ++k) {
+        if (!mg.covers[k]) continue;
+        const engine::ModelMaterial& m = model->materials[size_t(prims[k].material)];
+        mg.materials.push_back(m.name);
+        uint32_t base = uint32_t(v.size());
+        v.insert(v.end(), prims[k].vertices.begin(), prims[k].vertices.end());
+        for (uint32_t x : prims[k].indices) idx.push_back(base + x);
+        for (size_t n = 0; n < prims[k].vertices.size(); ++n)
+          tints.insert(tints.end(), {m.baseColor.r, m.baseColor.g, m.baseColor.b, 1.0f});
+      }
+      mg.prim = Upload(v, idx, skinned, &tints);
     }
   }
-  return &e.meshes[size_t(mesh)];
+  return &e;
+}
+
+const std::vector<GpuPrimitive>* GpuMeshes::Mesh(const std::shared_ptr<engine::Model>& model, int mesh) {
+  Entry* e = Load(model, mesh);
+  return e ? &e->meshes[size_t(mesh)] : nullptr;
+}
+
+const MergedMesh* GpuMeshes::Merged(const std::shared_ptr<engine::Model>& model, int mesh) {
+  Entry* e = Load(model, mesh);
+  if (!e || !e->merged[size_t(mesh)].prim.vao) return nullptr;
+  return &e->merged[size_t(mesh)];
 }
 
 void GpuMeshes::Sweep() {
   for (auto it = models_.begin(); it != models_.end();) {
     if (it->second.model.expired()) {
-      for (auto& m : it->second.meshes)
-        for (GpuPrimitive& p : m) Free(p);
+      FreeEntry(it->second);
       it = models_.erase(it);
     } else {
       ++it;

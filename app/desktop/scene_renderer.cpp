@@ -65,6 +65,8 @@ SceneRenderer::SceneRenderer() {
   programs_.sky = LinkProgram(WithHeader(kSkyVertex, false).c_str(), WithHeader(kSkyFragment, false).c_str(), "sky");
   flatProgram_ = LinkProgram(kFlatVertex, kFlatFragment, "flat");
   glGenBuffers(1, &instanceVbo_);
+  // Meshes without per-vertex colours read this: white, their instance colour as it is.
+  glVertexAttrib4f(11, 1, 1, 1, 1);
 
   glGenVertexArrays(1, &worldVao_);
   glBindVertexArray(worldVao_);
@@ -78,9 +80,8 @@ SceneRenderer::SceneRenderer() {
   glBindVertexArray(0);
 
   glGenTextures(1, &shadowTex_);
+  setShadowMapSize(shadowSize_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -115,9 +116,19 @@ SceneRenderer::~SceneRenderer() {
     glDeleteProgram(p);
 }
 
+void SceneRenderer::setShadowMapSize(int texels) {
+  shadowSize_ = std::clamp(texels, 512, 4096);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void SceneRenderer::Sweep() {
   textures_.Sweep();
   meshes_.Sweep();
+  batches_.clear();  // their primitives may be gone
+  batchIndex_.clear();
   jointMaps_.clear();  // renderers come and go with scenes; the lookup is cheap to redo
 }
 
@@ -215,6 +226,8 @@ void SceneRenderer::AddPrimitive(const GpuPrimitive& prim, const Mat4& world, en
     uint64_t key = (uint64_t(reinterpret_cast<uintptr_t>(&prim)) << 20) ^ texture;
     auto [it, fresh] = batchIndex_.emplace(key, batches_.size());
     if (fresh) batches_.push_back({&prim, texture, {}});
+    // A primitive freed and another made at its address: the key is the same, the batch must follow.
+    batches_[it->second].prim = &prim;
     batches_[it->second].instances.push_back(d.instance);
   }
 }
@@ -222,14 +235,12 @@ void SceneRenderer::AddPrimitive(const GpuPrimitive& prim, const Mat4& world, en
 void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& world, int start, const CameraView& view,
                                  const engine::Animator* animator, const engine::GameObject& go) {
   const engine::Model& model = *r.model;
-  struct Item {
-    int node;
-    Mat4 m;
-  };
   // Named node: placed at the object, its own rest transform left out. Whole model: from its roots.
-  std::vector<Item> stack{{start, r.nodeIndex() == start ? world : world * NodeTRS(model.nodes[size_t(start)])}};
+  std::vector<StackItem>& stack = stack_;
+  stack.clear();
+  stack.push_back({start, r.nodeIndex() == start ? world : world * NodeTRS(model.nodes[size_t(start)])});
   while (!stack.empty()) {
-    Item it = stack.back();
+    StackItem it = stack.back();
     stack.pop_back();
     const engine::ModelNode& n = model.nodes[size_t(it.node)];
     if (!r.hiddenNodes.empty() && it.node != start &&
@@ -245,8 +256,8 @@ void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& worl
     if (n.skin >= 0) {
       const engine::ModelSkin& skin = model.skins[size_t(n.skin)];
       if (int(skin.joints.size()) > kMaxJoints) continue;
-      jointSets_.emplace_back();
-      std::vector<engine::Matrix4>& set = jointSets_.back();
+      if (jointSetsUsed_ == jointSets_.size()) jointSets_.emplace_back();
+      std::vector<engine::Matrix4>& set = jointSets_[jointSetsUsed_++];
       if (animator && !animator->pose().empty()) {
         // The pose is relative to the animator's object; the mesh node's own place does not count.
         const engine::Transform& t = animator->transform();
@@ -258,10 +269,18 @@ void SceneRenderer::AddModelNode(const engine::MeshRenderer& r, const Mat4& worl
         set.resize(skin.joints.size());
         for (size_t j = 0; j < skin.joints.size(); ++j) set[j] = model.NodeMatrix(skin.joints[j]) * skin.inverseBind[j];
       }
-      joints = int(jointSets_.size()) - 1;
+      joints = int(jointSetsUsed_) - 1;
     }
     const engine::ModelMesh& mesh = model.meshes[size_t(n.mesh)];
+    // The plain parts in one draw, unless the renderer's material recolours one of them.
+    const MergedMesh* merged = meshes_.Merged(r.model, n.mesh);
+    if (merged && r.material &&
+        (r.materialSlot.empty() ||
+         std::find(merged->materials.begin(), merged->materials.end(), r.materialSlot) != merged->materials.end()))
+      merged = nullptr;
+    if (merged) AddPrimitive(merged->prim, at, {1, 1, 1, 1}, {}, textures_.white(), false, joints, view, r.castShadows);
     for (size_t p = 0; p < prims->size() && p < mesh.primitives.size(); ++p) {
+      if (merged && merged->covers[p]) continue;
       int mi = mesh.primitives[p].material;
       const engine::ModelMaterial* mm = mi >= 0 ? &model.materials[size_t(mi)] : nullptr;
       engine::Color color = mm ? mm->baseColor : engine::Color{1, 1, 1, 1};
@@ -314,11 +333,10 @@ void SceneRenderer::AddRenderer(const engine::GameObject& go, const engine::Mesh
 }
 
 void SceneRenderer::Collect(const engine::SceneManager& scenes, const engine::Camera& camera, const CameraView& view) {
-  batches_.clear();
-  batchIndex_.clear();
+  for (Batch& b : batches_) b.instances.clear();
   skinned_.clear();
   blended_.clear();
-  jointSets_.clear();
+  jointSetsUsed_ = 0;
   glows_.clear();
   light_ = Lighting{};
   bool haveSun = false;
@@ -381,8 +399,9 @@ void SceneRenderer::DrawSky(const engine::Camera& camera, const CameraView& view
   glDepthFunc(GL_LESS);
 }
 
-void SceneRenderer::RenderShadowMap(const CameraView& view, float farZ) {
+void SceneRenderer::PlaceShadowMap(const CameraView& view, float farZ) {
   shadowValid_ = false;
+  shadowRanges_.assign(batches_.size(), Range{0, 0});
   if (!shadows_ || light_.sunDir.y > -0.05f) return;  // a sun at or below the horizon casts nothing
   // A square around what the camera sees nearby: far shadows are not worth their texels.
   const float radius = 32, depth = 160;
@@ -400,47 +419,52 @@ void SceneRenderer::RenderShadowMap(const CameraView& view, float farZ) {
   ortho.at(0, 0) = 1 / radius, ortho.at(0, 3) = -c.x / radius;
   ortho.at(1, 1) = 1 / radius, ortho.at(1, 3) = -c.y / radius;
   ortho.at(2, 2) = 1 / depth, ortho.at(2, 3) = -c.z / depth;
-  Mat4 lightViewProj = ortho * lightView;
+  lightViewProj_ = ortho * lightView;
   Mat4 bias;
   bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
   bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
-  shadowMatrix_ = bias * lightViewProj;
+  shadowMatrix_ = bias * lightViewProj_;
 
+  auto inBox = [&](const Instance& i, const GpuPrimitive& p) {
+    Mat4 m;
+    std::memcpy(m.m, i.model, sizeof m.m);
+    engine::Vec3 w = lightViewProj_.TransformPoint(m.TransformPoint(p.centre));
+    float r = p.radius * MaxScale(m) / radius;
+    return std::fabs(w.x) < 1 + r && std::fabs(w.y) < 1 + r;
+  };
+  for (size_t k = 0; k < batches_.size(); ++k) {
+    const Batch& b = batches_[k];
+    shadowRanges_[k].first = frame_.size();
+    for (const Instance& i : b.instances)
+      if (i.emission[3] > 0 && inBox(i, *b.prim)) frame_.push_back(i);
+    shadowRanges_[k].count = frame_.size() - shadowRanges_[k].first;
+  }
+  shadowValid_ = true;
+}
+
+void SceneRenderer::DrawShadowMap() {
+  if (!shadowValid_) return;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-
-  auto inBox = [&](const Instance& i, const GpuPrimitive& p) {
-    Mat4 m;
-    std::memcpy(m.m, i.model, sizeof m.m);
-    engine::Vec3 w = lightViewProj.TransformPoint(m.TransformPoint(p.centre));
-    float r = p.radius * MaxScale(m) / radius;
-    return std::fabs(w.x) < 1 + r && std::fabs(w.y) < 1 + r;
-  };
-  std::vector<Instance> casters;
   glUseProgram(programs_.shadow);
-  glUniformMatrix4fv(U(programs_.shadow, "uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
-  for (const Batch& b : batches_) {
-    casters.clear();
-    for (const Instance& i : b.instances)
-      if (i.emission[3] > 0 && inBox(i, *b.prim)) casters.push_back(i);
-    DrawInstances(*b.prim, casters.data(), casters.size());
-  }
+  glUniformMatrix4fv(U(programs_.shadow, "uLightViewProj"), 1, GL_FALSE, lightViewProj_.m);
+  for (size_t k = 0; k < batches_.size(); ++k)
+    DrawInstances(*batches_[k].prim, shadowRanges_[k].first, shadowRanges_[k].count);
   glUseProgram(programs_.shadowSkinned);
-  glUniformMatrix4fv(U(programs_.shadowSkinned, "uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
+  glUniformMatrix4fv(U(programs_.shadowSkinned, "uLightViewProj"), 1, GL_FALSE, lightViewProj_.m);
   GLint jointsLoc = U(programs_.shadowSkinned, "uJoints");
   for (const Draw& d : skinned_) {
     if (d.instance.emission[3] <= 0) continue;
     const auto& set = jointSets_[size_t(d.joints)];
     glUniformMatrix4fv(jointsLoc, GLsizei(set.size()), GL_FALSE, set[0].m);
-    DrawInstances(*d.prim, &d.instance, 1);
+    DrawInstances(*d.prim, d.slot, 1);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, scaled_ ? sceneFbo_ : 0);
-  shadowValid_ = true;
 }
 
 void SceneRenderer::SetLitUniforms(GLuint p, const CameraView& view, const engine::Camera& camera) {
@@ -468,49 +492,91 @@ void SceneRenderer::SetLitUniforms(GLuint p, const CameraView& view, const engin
   glUniform1i(U(p, "uShadowMap"), 1);
 }
 
-void SceneRenderer::DrawInstances(const GpuPrimitive& prim, const Instance* first, size_t n) {
+void SceneRenderer::UploadFrameInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(frame_.size() * sizeof(Instance)), frame_.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::DrawInstances(const GpuPrimitive& prim, size_t first, size_t n) {
   if (!prim.vao || n == 0) return;
   glBindVertexArray(prim.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(Instance)), first, GL_STREAM_DRAW);
+  const size_t base = first * sizeof(Instance);
   for (int c = 0; c < 4; ++c)
     glVertexAttribPointer(GLuint(5 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          (void*)(offsetof(Instance, model) + size_t(c) * 4 * sizeof(float)));
-  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)offsetof(Instance, color));
-  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)offsetof(Instance, emission));
+                          (void*)(base + offsetof(Instance, model) + size_t(c) * 4 * sizeof(float)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
+  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, emission)));
   glDrawElementsInstanced(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
   ++drawCalls_;
   instances_ += int(n);
 }
 
+bool SceneRenderer::Visible(const Instance& inst, const GpuPrimitive& p, float slack, const CameraView& view) const {
+  Mat4 w;
+  std::memcpy(w.m, inst.model, sizeof w.m);
+  engine::Vec3 c = w.TransformPoint(p.centre);
+  float r = p.radius * MaxScale(w) * slack;
+  for (auto& pl : frustum_)
+    if (pl[0] * c.x + pl[1] * c.y + pl[2] * c.z + pl[3] < -r) return false;
+  // Past the end of the fog a thing is the horizon's colour, which the sky behind it already is.
+  float d = engine::Distance(c, view.eye) - r;
+  if (d > fogEnd_) return false;
+  // Under a pixel and a half across: it would only sparkle.
+  return d <= 0 || r * pixelsPerUnit_ > 0.75f * d;
+}
+
 void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine::Camera& camera,
                                const CameraView& view) {
   if (!view.valid) return;
-  Collect(scenes, camera, view);
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
-  RenderShadowMap(view, std::max(camera.farClipPlane, 1.0f));
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-
   // Frustum planes (from the rows of the view-projection) for culling by bounding sphere.
   const Mat4& m = view.viewProj;
   for (int i = 0; i < 6; ++i) {
     int row = i / 2;
     float sign = (i % 2) ? -1.0f : 1.0f;
-    float len = 0;
     for (int c = 0; c < 4; ++c) frustum_[i][c] = m.at(3, c) + sign * m.at(row, c);
-    len = std::sqrt(frustum_[i][0] * frustum_[i][0] + frustum_[i][1] * frustum_[i][1] + frustum_[i][2] * frustum_[i][2]);
+    float len =
+        std::sqrt(frustum_[i][0] * frustum_[i][0] + frustum_[i][1] * frustum_[i][1] + frustum_[i][2] * frustum_[i][2]);
     for (int c = 0; c < 4; ++c) frustum_[i][c] /= std::max(len, 1e-6f);
   }
-  auto visible = [&](const Instance& inst, const GpuPrimitive& p, float slack) {
-    Mat4 w;
-    std::memcpy(w.m, inst.model, sizeof w.m);
-    engine::Vec3 c = w.TransformPoint(p.centre);
-    float r = p.radius * MaxScale(w) * slack;
-    for (auto& pl : frustum_)
-      if (pl[0] * c.x + pl[1] * c.y + pl[2] * c.z + pl[3] < -r) return false;
-    return true;
+  const float farZ = std::max(camera.farClipPlane, 1.0f);
+  fogEnd_ = std::min(farZ, 600.0f);
+  pixelsPerUnit_ = float(std::max(viewport[3], 1)) / (2 * std::max(view.tanY, 1e-3f));
+
+  Collect(scenes, camera, view);
+  frame_.clear();
+  PlaceShadowMap(view, farZ);
+
+  // Near things first, so hidden fragments fail the depth test before shading.
+  ranges_.assign(batches_.size(), Range{0, 0});
+  auto depthOf = [&](const Instance& i) {
+    return (i.model[12] - view.eye.x) * view.forward.x + (i.model[13] - view.eye.y) * view.forward.y +
+           (i.model[14] - view.eye.z) * view.forward.z;
   };
+  for (size_t k = 0; k < batches_.size(); ++k) {
+    const Batch& b = batches_[k];
+    size_t first = frame_.size();
+    for (const Instance& i : b.instances)
+      if (Visible(i, *b.prim, 1, view)) frame_.push_back(i);
+    std::sort(frame_.begin() + std::ptrdiff_t(first), frame_.end(),
+              [&](const Instance& x, const Instance& y) { return depthOf(x) < depthOf(y); });
+    ranges_[k] = {first, frame_.size() - first};
+  }
+  for (Draw& d : skinned_) {
+    d.slot = frame_.size();
+    frame_.push_back(d.instance);
+  }
+  std::sort(blended_.begin(), blended_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+  for (Draw& d : blended_) {
+    d.slot = frame_.size();
+    frame_.push_back(d.instance);
+  }
+  UploadFrameInstances();
+
+  DrawShadowMap();
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -522,20 +588,16 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
 
   SetLitUniforms(programs_.lit, view, camera);
   GLint texturedLoc = U(programs_.lit, "uTextured");
-  // Near things first, so hidden fragments fail the depth test before shading.
-  std::vector<Instance> shown;
-  for (Batch& b : batches_) {
-    shown.clear();
-    for (const Instance& i : b.instances)
-      if (visible(i, *b.prim, 1)) shown.push_back(i);
-    auto depth = [&](const Instance& i) {
-      return (i.model[12] - view.eye.x) * view.forward.x + (i.model[13] - view.eye.y) * view.forward.y +
-             (i.model[14] - view.eye.z) * view.forward.z;
-    };
-    std::sort(shown.begin(), shown.end(), [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    glUniform1i(texturedLoc, b.texture != textures_.white());
-    DrawInstances(*b.prim, shown.data(), shown.size());
+  GLuint boundTexture = 0;
+  for (size_t k = 0; k < batches_.size(); ++k) {
+    if (ranges_[k].count == 0) continue;
+    const Batch& b = batches_[k];
+    if (b.texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glUniform1i(texturedLoc, b.texture != textures_.white());
+      boundTexture = b.texture;
+    }
+    DrawInstances(*b.prim, ranges_[k].first, ranges_[k].count);
   }
 
   if (!skinned_.empty()) {
@@ -544,12 +606,12 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
     GLint tl = U(p, "uTextured"), jl = U(p, "uJoints");
     for (const Draw& d : skinned_) {
       // Poses bend the mesh beyond its rest bounds: allow for it.
-      if (!visible(d.instance, *d.prim, 1.6f)) continue;
+      if (!Visible(d.instance, *d.prim, 1.6f, view)) continue;
       const auto& set = jointSets_[size_t(d.joints)];
       glUniformMatrix4fv(jl, GLsizei(set.size()), GL_FALSE, set[0].m);
       glBindTexture(GL_TEXTURE_2D, d.texture);
       glUniform1i(tl, d.texture != textures_.white());
-      DrawInstances(*d.prim, &d.instance, 1);
+      DrawInstances(*d.prim, d.slot, 1);
     }
   }
 
@@ -557,21 +619,21 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
   if (camera.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(camera, view);
 
   if (!blended_.empty()) {
-    std::sort(blended_.begin(), blended_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    GLuint current = 0;
     for (const Draw& d : blended_) {
-      if (!visible(d.instance, *d.prim, d.joints >= 0 ? 1.6f : 1)) continue;
+      if (!Visible(d.instance, *d.prim, d.joints >= 0 ? 1.6f : 1, view)) continue;
       GLuint p = d.joints >= 0 ? programs_.litSkinned : programs_.lit;
-      SetLitUniforms(p, view, camera);
+      if (p != current) SetLitUniforms(p, view, camera), current = p;
       if (d.joints >= 0) {
         const auto& set = jointSets_[size_t(d.joints)];
         glUniformMatrix4fv(U(p, "uJoints"), GLsizei(set.size()), GL_FALSE, set[0].m);
       }
       glBindTexture(GL_TEXTURE_2D, d.texture);
       glUniform1i(U(p, "uTextured"), d.texture != textures_.white());
-      DrawInstances(*d.prim, &d.instance, 1);
+      DrawInstances(*d.prim, d.slot, 1);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -583,7 +645,8 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
 void SceneRenderer::DrawGlows(const CameraView& view) {
   if (glows_.empty()) return;
   // A soft disc facing the camera around each lit lamp, added to what is behind it.
-  std::vector<WorldVertex> tris;
+  std::vector<WorldVertex>& tris = glowTris_;
+  tris.clear();
   const int kSides = 12;
   for (const Glow& g : glows_) {
     float size = std::max(g.radius * 6, 0.8f) * light_.night;

@@ -62,6 +62,9 @@ class SceneRenderer {
   void Sweep();
   int lastDrawCalls() const { return drawCalls_; }
   int lastInstances() const { return instances_; }
+  // Texels along a side of the sun's shadow map (512 to 4096; default 1024).
+  void setShadowMapSize(int texels);
+  int shadowMapSize() const { return shadowSize_; }
   // The player's graphics settings; shadows stay off on a driver that has no shadow map.
   void setShadows(bool on) { shadows_ = on && shadowsSupported_; }
   bool shadows() const { return shadows_; }
@@ -84,6 +87,7 @@ class SceneRenderer {
     Instance instance;
     int joints = -1;  // index into jointSets_ for skinned draws
     float depth = 0;  // along the view, for sorting
+    size_t slot = 0;  // its place in frame_
   };
   struct Batch {
     const GpuPrimitive* prim;
@@ -109,8 +113,13 @@ class SceneRenderer {
                     GLuint texture, bool blend, int joints, const CameraView& view, bool castShadows);
   void DrawSky(const engine::Camera& camera, const CameraView& view);
   void DrawGlows(const CameraView& view);
-  void RenderShadowMap(const CameraView& view, float farZ);
-  void DrawInstances(const GpuPrimitive& prim, const Instance* first, size_t n);
+  // Places the sun's map and picks its casters into frame_; DrawShadowMap draws them once uploaded.
+  void PlaceShadowMap(const CameraView& view, float farZ);
+  void DrawShadowMap();
+  // Sends `frame_` to the instance buffer in one upload; draws then name their range of it.
+  void UploadFrameInstances();
+  void DrawInstances(const GpuPrimitive& prim, size_t first, size_t n);
+  bool Visible(const Instance& inst, const GpuPrimitive& p, float slack, const CameraView& view) const;
   void SetLitUniforms(GLuint program, const CameraView& view, const engine::Camera& camera);
 
   Programs programs_;
@@ -119,9 +128,9 @@ class SceneRenderer {
   GLuint instanceVbo_ = 0;
   GLuint worldVao_ = 0, worldVbo_ = 0, skyVao_ = 0, flatProgram_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
-  int shadowSize_ = 2048;
+  int shadowSize_ = 1024;
   bool shadows_ = true, shadowsSupported_ = true;
-  Mat4 shadowMatrix_;
+  Mat4 shadowMatrix_, lightViewProj_;
   // The smaller target a render scale below 1 draws into.
   float renderScale_ = 1;
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
@@ -131,12 +140,25 @@ class SceneRenderer {
   bool offscreenSupported_ = true;
   bool shadowValid_ = false;
 
-  // This frame's work.
+  // This frame's work. Kept from frame to frame (cleared, not freed): the
+  // software renderer's frame is short enough that the heap's churn showed.
   Lighting light_;
-  std::vector<Batch> batches_;
+  std::vector<Batch> batches_;  // a batch stays once made; empty ones draw nothing
   std::unordered_map<uint64_t, size_t> batchIndex_;
   std::vector<Draw> skinned_, blended_;
   std::vector<std::vector<engine::Matrix4>> jointSets_;
+  size_t jointSetsUsed_ = 0;
+  struct Range {
+    size_t first, count;
+  };
+  std::vector<Instance> frame_;  // every instance a pass draws, uploaded once
+  std::vector<Range> shadowRanges_, ranges_;  // per batch, into frame_
+  struct StackItem {
+    int node;
+    Mat4 m;
+  };
+  std::vector<StackItem> stack_;
+  std::vector<WorldVertex> glowTris_;
   struct Glow {
     engine::Vec3 at, color;
     float radius;
@@ -145,6 +167,8 @@ class SceneRenderer {
   // Caches of the skinning joint lookups, by skinned renderer.
   std::unordered_map<const engine::MeshRenderer*, std::vector<int>> jointMaps_;
   float frustum_[6][4] = {};
+  float fogEnd_ = 600;
+  float pixelsPerUnit_ = 1;  // on screen, at one metre, for a size of one metre
   int drawCalls_ = 0, instances_ = 0;
 };
 

@@ -24,6 +24,7 @@ layout(location = 7) in vec4 iM2;
 layout(location = 8) in vec4 iM3;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmission;
+layout(location = 11) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec3 uEye;
@@ -64,7 +65,7 @@ void main() {
   vShadow = (uShadowMatrix * vec4(w.xyz + n * 0.06, 1.0)).xyz;
   vWorld = w.xyz;
   vUV = aUV;
-  vColor = iColor;
+  vColor = iColor * aTint;
   vEmission = iEmission.rgb;
   gl_Position = uViewProj * w;
 }

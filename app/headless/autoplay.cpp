@@ -19,6 +19,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/services/native_dialog.h"
 #include "platform/render/line_renderer.h"
 #include "platform/timeline/playable_director.h"
 #include "platform/traffic/traffic.h"
@@ -174,11 +175,13 @@ int Autoplay::Finish() {
     std::lock_guard<std::mutex> lock(logMu_);
     return !wanted.empty() && failedWith_ == wanted && problems_.empty() ? 0 : 1;
   }
-  bool finished = completedLevels_ >= settings_.levels;
+  bool finished = completedLevels_ >= levelsToPlay();
   Summary(finished);
   std::lock_guard<std::mutex> lock(logMu_);
   return finished && problems_.empty() ? 0 : 1;
 }
+
+int Autoplay::levelsToPlay() const { return settings_.levels - std::max(firstLevel_, 0); }
 
 Autoplay::Level& Autoplay::current() {
   if (levels_.empty()) levels_.push_back({});
@@ -236,10 +239,37 @@ void Autoplay::Frame() {
     inCutscene_ = inConversation_ = inShot_ = onFoot_ = false;
     if (s->name() == "Gameplay") StartLevel();
   }
+  if (Dialog()) return;
   if (s->name() == "Gameplay")
     Gameplay();
   else
     Menus(s->name());
+}
+
+// A popup over the game (no internet, rate us) takes the pointer until it
+// is answered: "Ok", "Later", or failing those its last answer.
+bool Autoplay::Dialog() {
+  engine::NativeDialog* d = engine::NativeDialog::Instance().Get();
+  if (!d || !d->isOpen()) return false;
+  e_.input().SetAxis("Vertical", 0);
+  e_.input().SetAxis("Horizontal", 0);
+  std::string pick;
+  std::string box = d->gameObject().name();
+  engine::GameObject* buttons = Find(box + "/Buttons");
+  if (!buttons) return true;
+  for (engine::Transform* b : buttons->transform().children()) {
+    const std::string& label = b->gameObject().name();
+    if (!b->gameObject().activeSelf()) continue;
+    if (label == "Ok" || label == "Later") {
+      pick = label;
+      break;
+    }
+    pick = label;
+  }
+  if (!pick.empty() && TryPress(box + "/Buttons/" + pick)) {
+    out_ << "autoplay: " << Seconds(e_.time()) << " s: answered a popup with " << pick << std::endl;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- menus
@@ -250,7 +280,9 @@ void Autoplay::Menus(const std::string& scene) {
   if (scene == "MainMenu") {
     TryPress("Canvas/PlayButton");
   } else if (scene == "LevelSelection") {
-    TryPress("Canvas/Levels/Level" + std::to_string(completedLevels_ + 1));
+    // Where the player left off: the furthest level open (the first one, the first time).
+    if (firstLevel_ < 0) firstLevel_ = std::clamp(e_.prefs().GetInt("UnlockLevel", 0), 0, settings_.levels - 1);
+    TryPress("Canvas/Levels/Level" + std::to_string(std::min(firstLevel_ + completedLevels_, settings_.levels - 1) + 1));
   } else if (scene == "CharacterSelection" || scene == "Rikshawselection") {
     if (!goShopping_ || !Shop(scene))
       TryPress(scene == "CharacterSelection" ? "Canvas/FemalePanel/SelectButton" : "Canvas/SelectButton");
@@ -327,11 +359,11 @@ void Autoplay::EndPanels(bool& handled) {
     ++completedLevels_;
     out_ << "autoplay: " << l.name << " completed after " << Seconds(l.endedAt - l.startedAt) << " s, coins "
          << l.coinsAtEnd << std::endl;
-    if (completedLevels_ >= settings_.levels) {
+    if (completedLevels_ >= levelsToPlay()) {
       done_ = true;
       return;
     }
-    if (!shopped_ && completedLevels_ == settings_.shopBeforeLevel) {
+    if (!shopped_ && l.index + 1 == settings_.shopBeforeLevel) {
       // Before the busy days: home, and through the shops with the week's earnings.
       shopped_ = goShopping_ = true;
       TryPress("HUD/MissionCompletePanel/Home");
@@ -494,6 +526,7 @@ bool Autoplay::Story() {
   }
   inConversation_ = talking;
   if (talking) {
+    shotSince_ = -1;
     std::string now = TextOf("HUD/DialogueBox/Content/Line");
     if (now != lastLine_) {
       lastLine_ = now;
@@ -511,12 +544,19 @@ bool Autoplay::Story() {
   // A focus shot: the HUD fades away and its controls stop answering.
   engine::GameObject* controls = Find("HUD/Controls");
   auto* group = controls ? controls->GetComponent<engine::CanvasGroup>() : nullptr;
+  // A conversation fades the HUD the same way just before its box opens, so
+  // a shot counts once the HUD has stayed faded a second with nobody talking.
   bool shot = group && controls->activeInHierarchy() && !group->interactable;
-  if (shot && !inShot_) {
+  if (!shot) {
+    inShot_ = false;
+    shotSince_ = -1;
+  } else if (shotSince_ < 0) {
+    shotSince_ = e_.time();
+  } else if (!inShot_ && e_.time() - shotSince_ >= 1.0) {
+    inShot_ = true;
     ++l.shots;
-    out_ << "autoplay: " << Seconds(e_.time()) << " s: watching a focus shot" << std::endl;
+    out_ << "autoplay: " << Seconds(shotSince_) << " s: watching a focus shot" << std::endl;
   }
-  inShot_ = shot;
   return shot;
 }
 
@@ -773,7 +813,7 @@ void Autoplay::Summary(bool finished) {
                 "autoplay: %s after %.1f s of game time (%lld frames): %d of %d levels completed, %d presses, %d coins, "
                 "%zu warnings or errors",
                 finished ? "finished" : settings_.failOnPurpose.empty() ? "gave up" : "stopped", e_.time(), static_cast<long long>(e_.frameCount()),
-                completedLevels_, settings_.levels, presses_, coins, problems_.size());
+                completedLevels_, levelsToPlay(), presses_, coins, problems_.size());
   out_ << line << std::endl;
   for (size_t i = 0; i < problems_.size() && i < 10; ++i) out_ << "autoplay: logged: " << problems_[i] << std::endl;
 }

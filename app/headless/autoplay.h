@@ -7,8 +7,9 @@
 // the marker lie, the traffic lights, the gauges, how fast the rickshaw goes)
 // and acts only as a player can (presses, stick positions).
 //
-// It exits 0 only when the fifth level is completed and the engine logged no
-// warning and no error on the way.
+// A returning player carries on from the furthest level open. It exits 0
+// only when the fifth level is completed and the engine logged no warning and
+// no error on the way.
 
 #include <atomic>
 #include <cstdint>
@@ -76,6 +77,7 @@ class Autoplay {
     bool completed = false;
   };
 
+  bool Dialog();
   void Menus(const std::string& scene);
   bool Shop(const std::string& scene);
   void Gameplay();
@@ -106,6 +108,7 @@ class Autoplay {
   float RedLightAhead(const engine::VehicleController& v);
   void Summary(bool finished);
   Level& current();
+  int levelsToPlay() const;
 
   engine::Engine& e_;
   double dt_;
@@ -127,6 +130,7 @@ class Autoplay {
   bool ramming_ = false;    // failing on purpose with crashes: on the way to the parked car
   std::vector<Level> levels_;
   int completedLevels_ = 0;
+  int firstLevel_ = -1;  // the level index the run began at, once the level list was seen
   bool shopped_ = false;
   bool goShopping_ = false;
   std::vector<std::string> purchases_;
@@ -146,6 +150,7 @@ class Autoplay {
   bool inCutscene_ = false;
   bool inConversation_ = false;
   bool inShot_ = false;
+  double shotSince_ = -1;  // when the HUD faded, while it stays faded
   bool onFoot_ = false;
   std::string lastLine_;
   double lineSteadySince_ = 0;

@@ -2,14 +2,17 @@
 // the rickshaw, 30 traffic cars, 12 skinned people walking near it and the
 // HUD, at 1280x720 on the software renderer (events, step, 3D, UI, swap,
 // and waiting for the renderer to finish). Reports the median and the 99th
-// percentile frame. The goal is p99 <= 16.7 ms on all cores; run it pinned
-// as well to see a small machine:
+// percentile frame, and the CPU time a frame costs over all threads (the
+// software renderer's threads included: on a shared, busy machine that
+// figure moves much less than the wall-clock ones). The goal is p99 <= 16.7
+// ms on all cores; run it pinned as well to see a small machine:
 //   taskset -c 0,1 build/bench/bench/rickshaw_desktop_bench --benchmark_filter=City
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +87,7 @@ void BM_Frame_CityBusy(benchmark::State& state) {
   };
   e.scenes().LoadNow("Gameplay");
   engine::TrafficSystem* traffic = nullptr;
+  // Until the traffic is out the game only steps: drawing those frames would only make the wait long.
   for (int i = 0; i < 900 && !(traffic && traffic->activeCars() >= kCars); ++i) {
     // The starter reads its count when it starts: raise it as soon as the City is there.
     for (TrafficStarter* s : engine::FindObjectsOfType<TrafficStarter>())
@@ -91,7 +95,8 @@ void BM_Frame_CityBusy(benchmark::State& state) {
     if (!traffic)
       for (TrafficStarter* s : engine::FindObjectsOfType<TrafficStarter>())
         if (s->traffic() && s->traffic()->started()) traffic = s->traffic().Get();
-    frame();
+    f.PumpEvents();
+    e.Step(1.0 / 60);
   }
   auto gm = GameManager::Instance();
   if (!traffic || !gm || !gm->Rikshaw) {
@@ -111,16 +116,25 @@ void BM_Frame_CityBusy(benchmark::State& state) {
   e.scenes().LoadNow(WritePeople(rickshaw.position(), rickshaw.rotation(), people), engine::LoadMode::Additive);
   for (int i = 0; i < 30; ++i) frame();
 
-  std::vector<double> ms;
+  auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+  };
+  std::vector<double> ms, cpu;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpuMs();
     frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cpu.push_back(cpuMs() - c0);
   }
   std::sort(ms.begin(), ms.end());
-  auto pct = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
-  state.counters["p50_ms"] = pct(0.5);
-  state.counters["p99_ms"] = pct(0.99);
+  std::sort(cpu.begin(), cpu.end());
+  auto pct = [](const std::vector<double>& v, double p) { return v[std::min(v.size() - 1, size_t(p * double(v.size())))]; };
+  state.counters["p50_ms"] = pct(ms, 0.5);
+  state.counters["p99_ms"] = pct(ms, 0.99);
+  state.counters["cpu_all_threads_p50_ms"] = pct(cpu, 0.5);
   state.counters["cars"] = traffic->activeCars();
   state.counters["draws"] = f.lastDrawCalls();
 }

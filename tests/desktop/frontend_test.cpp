@@ -67,6 +67,34 @@ TEST_F(DesktopTest, CullingMask_WithoutPathLayer_HidesPathObjects) {
   EXPECT_GT(lit(660, 880), 1000) << "objects on other layers still show";
 }
 
+// What the 3D pass leaves out: behind the camera, past the end of the fog
+// (the horizon's colour there is what the sky already shows), or too small
+// to cover a pixel. One box at a time in front of a camera looking down +Z.
+TEST_F(DesktopTest, Culling_SkipsWhatCannotShow_DrawsTheRest) {
+  struct Case {
+    const char* what;
+    float z, size;
+    bool drawn;
+  } cases[] = {
+      {"a 1 m box 100 m ahead", 100, 1, true},
+      {"a 1 m box behind the camera", -20, 1, false},
+      {"a 20 m block 550 m ahead, inside the fog", 550, 20, true},
+      {"a 20 m block 700 m ahead, past the fog", 700, 20, false},
+      {"a 2 cm pebble 100 m ahead", 100, 0.02f, false},
+      {"a 2 cm pebble 1 m ahead", 1, 0.02f, true},
+  };
+  for (const Case& c : cases) {
+    LoadJson(R"({"scene": "Cull", "objects": [
+      {"id": 1, "name": "Cam", "components": [{"type": "Camera",
+        "fields": {"backgroundColor": [0, 0, 0, 1], "clearFlags": "SolidColor"}}]},
+      {"id": 2, "name": "Thing", "position": [0, 0, )" + std::to_string(c.z) + R"(], "scale": [)" +
+             std::to_string(c.size) + ", " + std::to_string(c.size) + ", " + std::to_string(c.size) +
+             R"(], "components": [{"type": "MeshRenderer", "fields": {"castShadows": false}}]}]})");
+    Frames(1);
+    EXPECT_EQ(front->lastDrawCalls(), c.drawn ? 1 : 0) << c.what;
+  }
+}
+
 TEST_F(DesktopTest, GroupAlpha_FadesChildren) {
   LoadJson(R"({"scene": "Fade", "objects": [
     {"id": 1, "name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"},

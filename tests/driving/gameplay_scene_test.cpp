@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameplaySceneOrder,
 TEST_F(GameplayScene, CityLoadsOnItsOwn) {
   eng->scenes().LoadNow("City");
   Step(1);
-  EXPECT_NE(Find("MainRoad"), nullptr);
+  for (const char* path : {"Ground", "Navigation", "Landmarks/Market", "FuelStations/FuelPump", "RoadRecovery"})
+    EXPECT_NE(Find(path), nullptr) << path;
   EXPECT_FALSE(log->Contains("Exception"));
 }
 

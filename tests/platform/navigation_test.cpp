@@ -5,10 +5,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation.h"
+#include "platform/traffic/pedestrian.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -342,5 +345,126 @@ TEST_F(Navigation, Agent_ListedBeforeItsFloor_BakesWithTheWholeScene) {
   EXPECT_EQ(world().buildCount(), 1);
 }
 
-}  // namespace
+// A lawn (area 3) between two stretches of road joined round its ends: the
+// straight way across is 20 m of lawn, the way round about 32 m of road.
+std::string LawnScene(const std::string& surfaceFields, const std::string& walker = "") {
+  auto box = [](int id, const char* name, float x, float z, float w, float d, const char* extra) {
+    return "{\"id\": " + std::to_string(id) + ", \"name\": \"" + name + "\", \"layer\": \"Ground\", \"position\": [" +
+           std::to_string(x) + ", -0.5, " + std::to_string(z) +
+           "], \"components\": [{\"type\": \"BoxCollider\", \"fields\": {\"size\": [" + std::to_string(w) + ", 1, " +
+           std::to_string(d) + "]}}" + extra + "]}";
+  };
+  return R"({"scene": "Lawn", "objects": [{"id": 1, "name": "Nav", "components": [{"type": "NavMeshSurface", "fields": {)" +
+         surfaceFields + "}}]}, " + box(2, "RoadW", -10, 0, 10, 30, "") + ", " + box(3, "RoadE", 10, 0, 10, 30, "") + ", " +
+         box(4, "RoadS", 0, -12.5f, 10, 5, "") + ", " + box(5, "RoadN", 0, 12.5f, 10, 5, "") + ", " +
+         box(6, "Lawn", 0, 0, 10, 20, R"(, {"type": "NavMeshModifier", "fields": {"area": 3}})") + walker + "]}";
+}
 
+float FarthestFromTheAxis(const NavMeshPath& path) {
+  float most = 0;
+  for (size_t i = 1; i < path.corners.size(); ++i) {
+    Vec3 a = path.corners[i - 1], b = path.corners[i];
+    for (int k = 0; k <= 10; ++k) most = std::max(most, std::fabs(a.z + (b.z - a.z) * k / 10.0f));
+  }
+  return most;
+}
+
+TEST_F(Navigation, AreaCosts_RoutesGoRoundDearGround) {
+  struct Case {
+    const char* name;
+    const char* fields;
+    bool roundTheLawn;
+  };
+  const Case cases[] = {
+      {"no costs: straight across", R"("useCache": false)", false},
+      {"lawn a little dearer: still across", R"("useCache": false, "areaCosts": [1, 1, 1, 1.2])", false},
+      {"lawn six times dearer: round by the road", R"("useCache": false, "areaCosts": [1, 4, 3, 6])", true},
+  };
+  for (const Case& c : cases) {
+    LoadJson(LawnScene(c.fields));
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-10, 0, 0}, {10, 0, 0}, NavMesh::AllAreas, path)) << c.name;
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete) << c.name;
+    if (c.roundTheLawn)
+      EXPECT_GT(FarthestFromTheAxis(path), 9.5f) << c.name;
+    else
+      EXPECT_LT(FarthestFromTheAxis(path), 1.0f) << c.name;
+  }
+}
+
+// A walker kept to the road by its area mask walks round the lawn, as its
+// route would: the crowd steers it with its own areas, not all of them.
+TEST_F(Navigation, Agent_KeepsToItsAreasAllTheWay) {
+  LoadJson(LawnScene(R"("useCache": false)", R"(, {"id": 7, "name": "Walker", "position": [-10, 0, 0],
+    "components": [{"type": "NavMeshAgent", "fields": {"areaMask": 1, "speed": 4}}]})"));
+  auto* agent = Get<NavMeshAgent>("Walker");
+  agent->SetDestination({10, 0, 0});
+  bool onLawn = false;
+  int frames = StepUntil(60 * 20, [&] {
+    Vec3 p = agent->transform().position();
+    onLawn = onLawn || (std::fabs(p.x) < 4.5f && std::fabs(p.z) < 9.5f);
+    return Distance(p, {10, p.y, 0}) < 0.5f;
+  });
+  EXPECT_LT(frames, 60 * 20) << "never arrived";
+  EXPECT_FALSE(onLawn);
+}
+
+TEST_F(Navigation, Pedestrian_GoesRoundItsWaypointsForEver) {
+  LoadJson(R"({"scene": "Square", "objects": [
+    {"id": 1, "name": "Nav", "components": [{"type": "NavMeshSurface", "fields": {"useCache": false}}]},
+    {"id": 2, "name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+    {"id": 3, "name": "Walker", "position": [-5, 0, -5], "components": [
+      {"type": "NavMeshAgent", "fields": {"speed": 3}},
+      {"type": "Pedestrian", "fields": {"waypoints": [[5, 0, -5], [5, 0, 5], [-5, 0, 5], [-5, 0, -5]]}}]}]})");
+  auto* walker = Get<Pedestrian>("Walker");
+  std::vector<int> seen;
+  StepUntil(60 * 40, [&] {
+    if (seen.empty() || seen.back() != walker->target()) seen.push_back(walker->target());
+    return walker->laps() >= 2;
+  });
+  EXPECT_GE(walker->laps(), 2);
+  const std::vector<int> order = {0, 1, 2, 3, 0, 1, 2, 3, 0};
+  ASSERT_GE(seen.size(), order.size());
+  EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + order.size()), order) << "in order, then again";
+}
+
+// The game's own caches are content: a run that finds one stale bakes in
+// memory and leaves the file; only the bake command writes it.
+class ShippedNavigation : public Navigation {
+ protected:
+  std::string AssetsDir() const override { return dir; }
+};
+
+TEST_F(ShippedNavigation, StaleCache_IsBakedInMemoryAndOnlyTheBakeCommandWritesIt) {
+  LoadJson(kYard);
+  ASSERT_TRUE(world().EnsureBuilt());
+  std::string cache = world().cachePath();
+  EXPECT_FALSE(std::filesystem::exists(cache)) << "a run wrote the shipped cache";
+  EXPECT_TRUE(log->Contains("Navigation: the cache " + cache +
+                            " is out of date; baked in memory (rickshaw bake-navmesh writes it again)"));
+
+  world().setWriteShippedCaches(true);
+  world().MarkDirty();
+  ASSERT_TRUE(world().EnsureBuilt(false));
+  ASSERT_TRUE(std::filesystem::exists(cache));
+  world().setWriteShippedCaches(false);
+  auto bytes = [&] {
+    std::ifstream in(cache, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string baked = bytes();
+  world().MarkDirty();
+  ASSERT_TRUE(world().EnsureBuilt());
+  EXPECT_TRUE(world().lastBuildFromCache());
+
+  Find("Block")->transform().setPosition({5, 5, 0});
+  world().MarkDirty();
+  ASSERT_TRUE(world().EnsureBuilt());
+  EXPECT_FALSE(world().lastBuildFromCache());
+  EXPECT_EQ(bytes(), baked) << "the stale cache was rewritten";
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({-3, 0, 0}, hit, 0.5f, NavMesh::AllAreas)) << "the fresh bake is used";
+}
+
+}  // namespace

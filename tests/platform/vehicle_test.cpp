@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/audio/audio_system.h"
 #include "platform/input/touch_button.h"
@@ -147,6 +148,30 @@ TEST_F(Vehicle, CanControlOff_IgnoresInput) {
   car->canControl = true;
   Drive(1, 0, 2);
   EXPECT_GT(car->speedKmh(), 5);
+}
+
+// Off the asphalt the rickshaw rolls heavier and grips less: the same
+// throttle and then coasting leave it slower on each rougher surface, and
+// it reads what it stands on.
+TEST_F(Vehicle, Surfaces_EachRougherGroundSlowsItMore) {
+  const char* const kinds[] = {"Asphalt", "Kerb", "Dirt", "Grass"};
+  const GroundSurface read[] = {GroundSurface::Asphalt, GroundSurface::Kerb, GroundSurface::Dirt, GroundSurface::Grass};
+  float last = 1e9f;
+  for (int k = 0; k < 4; ++k) {
+    std::string scene = kRoad;
+    const std::string ground = R"("size": [600, 1, 600])";
+    scene.replace(scene.find(ground), ground.size(), ground + R"(, "surface": ")" + kinds[k] + "\"");
+    LoadJson(scene);
+    car = Get<VehicleController>("Rickshaw");
+    RunSeconds(1);
+    Drive(1, 0, 3);
+    EXPECT_EQ(car->surface(), read[k]) << kinds[k];
+    EXPECT_EQ(car->groundedWheels(), 3) << kinds[k];
+    Drive(0, 0, 4);
+    float speed = car->speedKmh();
+    EXPECT_LT(speed, last * 0.9f) << kinds[k] << " is no slower than the smoother ground before it";
+    last = speed;
+  }
 }
 
 TEST_F(Vehicle, OnScreenButtonClick_HoldsThrottleForItsTime) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -23,6 +25,7 @@ namespace engine {
 namespace {
 
 constexpr double kMaxBakeCells = 20000;  // along x or z: 6 km at the default 0.3 m cells
+constexpr int kMaxBakeSpans = (1 << 24) - 1;  // floor cells in all: Recast's compact cell index
 
 // Triangles for the bake: world-space vertices, three indices per triangle
 // and one Recast area per triangle (0: carves, n+1: walkable area n).
@@ -176,6 +179,17 @@ void Collect(const NavMeshSurface& surface, BakeInput& in) {
   }
 }
 
+// Whether `file` lies in the folder `dir` (or below it).
+bool Inside(const std::string& file, const std::string& dir) {
+  if (dir.empty()) return false;
+  std::error_code ec;
+  auto f = std::filesystem::weakly_canonical(file, ec);
+  auto d = std::filesystem::weakly_canonical(dir, ec);
+  if (ec) return false;
+  auto [end, at] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
+  return end == d.end();
+}
+
 std::string CacheFileOf(const NavMeshSurface& s) {
   Scene* scene = s.gameObject().scene();
   if (!scene || scene->path().empty()) return {};
@@ -267,6 +281,15 @@ static unsigned char* Bake(const BakeInput& in, const NavMeshSurface& s, int* ou
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
     chf = rcAllocCompactHeightfield();
     if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) break;
+    // A cell finds its spans by a 24-bit index: past that the far rows alias
+    // the near ones and whole streets go missing from the mesh, silently.
+    if (chf->spanCount > kMaxBakeSpans) {
+      Log::Warning("Navigation: " + s.gameObject().scene()->name() + " is too large to bake at a cell size of " +
+                   text::Float(cfg.cs) + " m (" + std::to_string(chf->spanCount) + " floor cells; at most " +
+                   std::to_string(kMaxBakeSpans) + ")");
+      *outSize = -1;
+      break;
+    }
     // What stands on the floor, down to a step's height below its base, carves.
     for (const CarveVolume& v : in.carves)
       rcMarkConvexPolyArea(&ctx, v.hull.data(), static_cast<int>(v.hull.size() / 3), v.hmin - s.agentMaxClimb, v.hmax,
@@ -336,6 +359,9 @@ bool NavigationWorld::EnsureBuilt(bool useCache) {
   fromCache_ = false;
   if (surfaces_.empty()) return false;
   const NavMeshSurface& first = *surfaces_.front();
+  // Costs belong to the queries, not the bake: they never touch the cache.
+  for (int a = 0; a < 16; ++a)
+    impl_->areaCost[a] = static_cast<size_t>(a) < first.areaCosts.size() ? std::max(first.areaCosts[a], 0.01f) : 1.0f;
   BakeInput in;
   for (NavMeshSurface* s : surfaces_) Collect(*s, in);
 
@@ -375,8 +401,16 @@ bool NavigationWorld::EnsureBuilt(bool useCache) {
     Log::Error("Navigation: the baked mesh could not be loaded");
     return false;
   }
+  if (bytes.empty()) return true;
+  // The game's own cache is content, kept current by the bake command: a run
+  // that finds it stale (a test, a player) must not rewrite the tree.
+  if (!writeShipped_ && Inside(cachePath_, Engine::Current().config().assetsDir)) {
+    Log::Warning("Navigation: the cache " + cachePath_ +
+                 " is out of date; baked in memory (rickshaw bake-navmesh writes it again)");
+    return true;
+  }
   // A cache that cannot be written only costs the next run a bake.
-  if (!bytes.empty()) WriteFileAtomic(cachePath_, bytes);
+  WriteFileAtomic(cachePath_, bytes);
   return true;
 }
 

@@ -19,7 +19,8 @@ void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& b) {
       .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope).Range(0, 90)     // degrees
       .Field("cellSize", &NavMeshSurface::cellSize).Range(0.05, 10)            // m
       .Field("cellHeight", &NavMeshSurface::cellHeight).Range(0.05, 10)        // m
-      .Field("useCache", &NavMeshSurface::useCache);
+      .Field("useCache", &NavMeshSurface::useCache)
+      .Field("areaCosts", &NavMeshSurface::areaCosts);
 }
 
 RK_REGISTER(NavMeshModifier)

@@ -14,6 +14,16 @@ namespace engine {
 
 // ---------------------------------------------------------------- crowd
 
+unsigned char NavigationWorld::Impl::CrowdFilterFor(int areaMask) {
+  if ((areaMask & 0xffff) == 0xffff || !crowd) return 0;
+  for (size_t i = 0; i < crowdMasks.size(); ++i)
+    if (crowdMasks[i] == areaMask) return static_cast<unsigned char>(i + 1);
+  if (crowdMasks.size() + 1 >= DT_CROWD_MAX_QUERY_FILTER_TYPE) return 0;
+  crowdMasks.push_back(areaMask);
+  *crowd->getEditableFilter(static_cast<int>(crowdMasks.size())) = Filter(areaMask);
+  return static_cast<unsigned char>(crowdMasks.size());
+}
+
 void NavigationWorld::SyncAgentParams(NavMeshAgent* a, bool halt) {
   if (a->slot_ < 0) return;
   dtCrowdAgentParams p = impl_->crowd->getAgent(a->slot_)->params;
@@ -22,7 +32,8 @@ void NavigationWorld::SyncAgentParams(NavMeshAgent* a, bool halt) {
   // A halted agent brakes within a frame rather than coasting past its stop.
   p.maxSpeed = halt ? 0 : a->speed;
   p.maxAcceleration = halt ? 1e4f : a->acceleration;
-  p.queryFilterType = 0;
+  // Its paths keep to its areas (pavements, say), not only its destination.
+  p.queryFilterType = impl_->CrowdFilterFor(a->areaMask);
   impl_->crowd->updateAgentParameters(a->slot_, &p);
   if (halt) {
     dtCrowdAgent* ag = impl_->crowd->getEditableAgent(a->slot_);
@@ -46,7 +57,7 @@ void NavigationWorld::AddToCrowd(NavMeshAgent* a) {
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = 0;
-  p.queryFilterType = 0;
+  p.queryFilterType = impl_->CrowdFilterFor(a->areaMask);
   // Agents snap onto the mesh; one too far from it waits off the mesh.
   float ppos[3] = {pos.x, pos.y, pos.z}, near[3];
   dtPolyRef ref = 0;

@@ -39,6 +39,7 @@ struct NavigationWorld::Impl {
   dtNavMeshQuery* query = nullptr;
   dtCrowd* crowd = nullptr;
   dtQueryFilter filter;
+  float areaCost[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
   std::vector<float> straight = std::vector<float>(kMaxCorners * 3);
 
@@ -50,6 +51,9 @@ struct NavigationWorld::Impl {
     int Of(const dtNavMesh& m, dtPolyRef ref) const;
   };
   std::unordered_map<unsigned short, Islands> islands;  // by include flags
+  // The crowd's query filters: slot 0 lets every area through, the others
+  // are the area masks agents asked for, in the order first asked.
+  std::vector<int> crowdMasks;
 
   Impl() {
     filter.setIncludeFlags(0xffff);
@@ -64,11 +68,15 @@ struct NavigationWorld::Impl {
     query = nullptr;
     mesh = nullptr;
     islands.clear();
+    crowdMasks.clear();
   }
+  // The crowd filter slot for an agent's area mask (0 when the crowd has no room for another).
+  unsigned char CrowdFilterFor(int areaMask);
   dtQueryFilter Filter(int areaMask) const {
     dtQueryFilter f;
     f.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
     f.setExcludeFlags(0);
+    for (int a = 0; a < 16; ++a) f.setAreaCost(a, areaCost[a]);
     return f;
   }
   // Takes a Detour navmesh blob (allocated with dtAlloc); frees it on failure.

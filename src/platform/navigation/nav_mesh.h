@@ -9,9 +9,13 @@
 // holes (a building's footprint is removed, its roof is too high to join
 // up). A NavMeshModifier on an object overrides its layer. The bake is kept
 // in "<scene file>.navmesh" beside the scene with a hash of its inputs; a
-// current cache loads instead of baking, a stale one is baked again.
+// current cache loads instead of baking, a stale one is baked again. The
+// caches of the game's own scenes (under the assets folder) are content:
+// a run never writes them (it bakes a stale one in memory and says so);
+// `rickshaw bake-navmesh` does.
 //
-// Areas: area n (0..15) of the mesh matches bit n of an area mask.
+// Areas: area n (0..15) of the mesh matches bit n of an area mask. A route
+// costs each metre it runs through area n `areaCosts[n]` (1 where not given).
 
 #include <string>
 #include <vector>
@@ -74,6 +78,7 @@ class NavMeshSurface final : public Behaviour {
   float cellSize = 0.3f;
   float cellHeight = 0.2f;
   bool useCache = true;  // read and write "<scene file>.navmesh"
+  std::vector<float> areaCosts;  // per area from 0: what a route pays per metre there
 
   void OnEnable() override;
   void OnDisable() override;

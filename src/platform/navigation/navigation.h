@@ -40,6 +40,9 @@ class NavigationWorld final : public EngineModule {
   // ---- for tests and benchmarks ----
   bool hasMesh() const;
   bool lastBuildFromCache() const { return fromCache_; }
+  // The game's own caches (under the assets folder) are written only when
+  // this is set (the bake command); other scenes' caches always are.
+  void setWriteShippedCaches(bool w) { writeShipped_ = w; }
   int polygonCount() const;
   int buildCount() const { return builds_; }
   const std::string& cachePath() const { return cachePath_; }
@@ -59,6 +62,7 @@ class NavigationWorld final : public EngineModule {
   std::vector<NavMeshAgent*> agents_;
   bool dirty_ = true;
   bool fromCache_ = false;
+  bool writeShipped_ = false;
   int builds_ = 0;
   std::string cachePath_;
 };

@@ -5,11 +5,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/math/quat.h"
 
 namespace engine {
 
+class Collider;
 class PhysicsWorld;
 class Rigidbody;
 
@@ -40,9 +42,16 @@ class SolidGroundRaycaster final : public btVehicleRaycaster {
   SolidGroundRaycaster(btCollisionWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
+  // The collider each ray since ClearHits() stopped at (null: none), in the
+  // order cast. btRaycastVehicle casts once per wheel, in wheel order, on
+  // each update, so after one update hits()[i] is what wheel i stands on.
+  const std::vector<Collider*>& hits() const { return hits_; }
+  void ClearHits() { hits_.clear(); }
+
  private:
   btCollisionWorld& world_;
   const btCollisionObject* self_;
+  std::vector<Collider*> hits_;
 };
 
 }  // namespace bullet

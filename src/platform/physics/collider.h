@@ -9,7 +9,18 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/type_builder_fwd.h"
 #include "platform/math/vec.h"
+
+namespace engine {
+
+// What the ground is made of where a wheel touches it: the vehicle kit grips
+// and rolls by it.
+enum class GroundSurface { Asphalt = 0, Kerb = 1, Dirt = 2, Grass = 3 };
+
+}  // namespace engine
+
+RK_ENUM(engine::GroundSurface, {{"Asphalt", 0}, {"Kerb", 1}, {"Dirt", 2}, {"Grass", 3}})
 
 namespace engine {
 
@@ -24,6 +35,8 @@ class Collider : public Behaviour {
   void setIsTrigger(bool v);
   Vec3 center() const { return center_; }
   void setCenter(Vec3 c);
+
+  GroundSurface surface = GroundSurface::Asphalt;
 
   // The Rigidbody this collider moves with (own object or nearest parent).
   Rigidbody* attachedRigidbody() const;

@@ -309,12 +309,36 @@ void PhysicsWorld::Impl::Sync() {
   }
 }
 
+namespace {
+
+bool ChainUnchanged(const PhysicsProxy& p) {
+  size_t i = 0;
+  for (const Transform* t = &p.go->transform(); t; t = t->parent(), ++i) {
+    if (i >= p.chain.size()) return false;
+    const PhysicsProxy::Placement& c = p.chain[i];
+    if (c.t != t || !(c.p == t->localPosition()) || !(c.r == t->localRotation()) || !(c.s == t->localScale()))
+      return false;
+  }
+  return i == p.chain.size();
+}
+
+void RecordChain(PhysicsProxy& p) {
+  p.chain.clear();
+  for (const Transform* t = &p.go->transform(); t; t = t->parent())
+    p.chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::PushTransforms(float dt) {
   for (PhysicsProxy* p : proxies) {
+    bool bodyless = p->kind != PhysicsProxy::Kind::Body;
+    if (bodyless && ChainUnchanged(*p)) continue;
+    if (bodyless) RecordChain(*p);
     Transform& t = p->go->transform();
     Vec3 pos = t.position();
     Quat rot = t.rotation();
-    if (p->kind != PhysicsProxy::Kind::Body && !(t.lossyScale() == p->lastScale)) BuildShape(*p);
+    if (bodyless && !(t.lossyScale() == p->lastScale)) BuildShape(*p);
     auto* rb = btRigidBody::upcast(p->obj.get());
     bool kinematic = rb && rb->isKinematicObject();
     if (rb && !kinematic) p->velocityBeforeStep = FromBt(rb->getLinearVelocity());

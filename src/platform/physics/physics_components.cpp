@@ -35,7 +35,8 @@ PhysicsWorld* WorldIfAny() {
 
 void Collider::Describe(TypeBuilder<Collider>& b) {
   b.Property("isTrigger", &Collider::isTrigger, &Collider::setIsTrigger)
-      .Property("center", &Collider::center, &Collider::setCenter);
+      .Property("center", &Collider::center, &Collider::setCenter)
+      .Field("surface", &Collider::surface);
 }
 
 Collider::~Collider() {

@@ -18,6 +18,7 @@ namespace engine {
 
 class Collider;
 class GameObject;
+class Transform;
 
 // Broadphase groups. Static scenery only meets dynamic bodies and triggers
 // that have a body; a trigger without a body only meets bodies.
@@ -59,6 +60,16 @@ struct PhysicsProxy {
   Vec3 lastPos;
   Quat lastRot;
   Vec3 lastScale;
+  // A collider without a body only moves when its object or a parent does:
+  // the local placements along its chain, as last seen, say so without
+  // composing world positions (a town has thousands of them).
+  struct Placement {
+    const Transform* t;
+    Vec3 p;
+    Quat r;
+    Vec3 s;
+  };
+  std::vector<Placement> chain;
   Vec3 com;
   Vec3 velocityBeforeStep;  // what a collision reports: the solver has changed it after
   int group = 0, mask = 0;

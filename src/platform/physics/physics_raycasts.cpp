@@ -126,18 +126,28 @@ namespace bullet {
 namespace {
 struct SolidRay final : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* self;
+  int part = 0;  // which collider of a compound the closest hit is on
   SolidRay(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == self || !o->hasContactResponse()) return false;
     return ClosestRayResultCallback::needsCollision(proxy);
   }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
 };
 }  // namespace
 
 void* SolidGroundRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   SolidRay ray(from, to, self_);
+  // As for every ray: the default cast drifts on large shapes (a town's ground).
   world_.rayTest(from, to, ray);
+  Collider* ground = nullptr;
+  if (ray.hasHit())
+    if (auto* p = static_cast<PhysicsProxy*>(ray.m_collisionObject->getUserPointer())) ground = p->ColliderAt(ray.part);
+  hits_.push_back(ground);
   if (!ray.hasHit()) return nullptr;
   result.m_hitPointInWorld = ray.m_hitPointWorld;
   result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();

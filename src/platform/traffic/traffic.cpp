@@ -207,6 +207,7 @@ void TrafficSystem::StartTraffic(Transform* player, const TrafficSettings& setti
   pool_.clear();
   onRoad_.clear();
   parked_ = {};
+  nearValid_ = false;
   if (templates.empty() && settings.numberOfVehicles > 0)
     Log::Warning("Traffic: the vehicle pool is empty; no cars will drive");
   for (int i = 0; i < settings.numberOfVehicles && !templates.empty(); ++i) {
@@ -308,15 +309,40 @@ bool TrafficSystem::Free(TrafficLane* lane, float s, float room) const {
   return true;
 }
 
+const std::vector<Ref<TrafficLane>>& TrafficSystem::LanesNear(Vec3 centre) {
+  if (nearValid_ && Distance(centre, nearFrom_) < 20) return near_;
+  nearValid_ = true;
+  nearFrom_ = centre;
+  near_.clear();
+  // Lanes that reach within the band from anywhere the player gets to before the next refresh.
+  float reach = settings_.distanceToRemove + 20;
+  for (const auto& ref : lanes_) {
+    TrafficLane* lane = ref.Get();
+    if (!lane || !lane->spawn) continue;
+    for (size_t i = 1; i < lane->points.size(); ++i) {
+      Vec3 a = lane->points[i - 1], b = lane->points[i], ab = b - a;
+      float len2 = ab.SqrMagnitude();
+      float t = len2 > 0 ? Clamp(Dot(centre - a, ab) / len2, 0, 1) : 0;
+      if (Distance(a + ab * t, centre) < reach) {
+        near_.push_back(lane);
+        break;
+      }
+    }
+  }
+  return near_;
+}
+
 void TrafficSystem::SpawnAround() {
   if (!player_ || lanes_.empty()) return;
   if (activeCars() >= settings_.numberOfVehicles) return;
   Vec3 centre = player_->position();
-  std::uniform_int_distribution<size_t> pickLane(0, lanes_.size() - 1);
+  const std::vector<Ref<TrafficLane>>& near = LanesNear(centre);
+  if (near.empty()) return;
+  std::uniform_int_distribution<size_t> pickLane(0, near.size() - 1);
   std::uniform_real_distribution<float> unit(0, 1);
   Random::Source rng;
   for (int attempt = 0; attempt < spawnsPerStep; ++attempt) {
-    TrafficLane* lane = lanes_[pickLane(rng)].Get();
+    TrafficLane* lane = near[pickLane(rng)].Get();
     if (!lane || !lane->spawn || !lane->isActiveAndEnabled()) continue;
     float len = lane->length();
     float margin = 6;

@@ -166,6 +166,9 @@ class TrafficSystem final : public Behaviour {
   void Place(TrafficCar& car);
   TrafficLane* PickNext(TrafficLane* from);
   bool Free(TrafficLane* lane, float s, float room) const;
+  // The spawning lanes that pass within distanceToRemove of `centre`,
+  // refreshed as the player moves: in a big town most lanes are far away.
+  const std::vector<Ref<TrafficLane>>& LanesNear(Vec3 centre);
   float GapAhead(const TrafficCar& car, float range, float* leaderSpeed) const;
   // Drops cars that left the road (parked, or switched off by others) from
   // the list of cars on the road and gives them back to the pool.
@@ -179,6 +182,9 @@ class TrafficSystem final : public Behaviour {
   std::priority_queue<int, std::vector<int>, std::greater<>> parked_;  // pool indices, lowest first
   std::vector<Ref<TrafficLane>> lanes_;
   std::vector<Ref<TrafficLight>> lights_;
+  std::vector<Ref<TrafficLane>> near_;
+  Vec3 nearFrom_;
+  bool nearValid_ = false;
   bool started_ = false;
 };
 

@@ -42,7 +42,10 @@ struct VehicleAction final : btActionInterface {
   btRaycastVehicle vehicle;
   VehicleAction(btCollisionWorld& world, btRigidBody* body, const btRaycastVehicle::btVehicleTuning& tuning)
       : raycaster(world, body), vehicle(tuning, body, &raycaster) {}
-  void updateAction(btCollisionWorld* world, btScalar dt) override { vehicle.updateAction(world, dt); }
+  void updateAction(btCollisionWorld* world, btScalar dt) override {
+    raycaster.ClearHits();
+    vehicle.updateAction(world, dt);
+  }
   void debugDraw(btIDebugDraw*) override {}
 };
 
@@ -82,6 +85,12 @@ void VehicleController::Describe(TypeBuilder<VehicleController>& b) {
       .Field("suspensionCompression", &VehicleController::suspensionCompression)
       .Field("frictionSlip", &VehicleController::frictionSlip)
       .Field("rollInfluence", &VehicleController::rollInfluence)
+      .Field("kerbGrip", &VehicleController::kerbGrip)
+      .Field("kerbRolling", &VehicleController::kerbRolling)
+      .Field("dirtGrip", &VehicleController::dirtGrip)
+      .Field("dirtRolling", &VehicleController::dirtRolling)
+      .Field("grassGrip", &VehicleController::grassGrip)
+      .Field("grassRolling", &VehicleController::grassRolling)
       .Field("frontWheelModel", &VehicleController::frontWheelModel)
       .Field("rearLeftWheelModel", &VehicleController::rearLeftWheelModel)
       .Field("rearRightWheelModel", &VehicleController::rearRightWheelModel)
@@ -91,6 +100,7 @@ void VehicleController::Describe(TypeBuilder<VehicleController>& b) {
   ReadOnly(b, "forwardSpeed", &VehicleController::forwardSpeedKmh);
   ReadOnly(b, "speedInUnit", &VehicleController::speedInUnit);
   ReadOnly(b, "groundedWheels", &VehicleController::groundedWheels);
+  ReadOnly(b, "surface", &VehicleController::surface);
   b.Op("Horn", &VehicleController::Horn).Op("SetActivePlayer", &VehicleController::SetActivePlayer);
 }
 
@@ -206,12 +216,55 @@ void VehicleController::OnPhysicsStep() {
   v.setBrake(rear, kRearRight);
 
   // Air and rolling resistance: Bullet's wheels roll free.
+  float rolling = ApplySurfaces();
   float sp = vel.Magnitude();
   if (sp > 0.05f) {
-    float resist = rollingResistance * std::min(sp, 1.0f) + airDrag * sp * sp;
+    float resist = rollingResistance * rolling * std::min(sp, 1.0f) + airDrag * sp * sp;
     body->applyCentralForce(ToBt(vel * (-resist / sp)));
   }
   UpdateReadings();
+}
+
+float VehicleController::GripOf(GroundSurface s) const {
+  switch (s) {
+    case GroundSurface::Kerb: return kerbGrip;
+    case GroundSurface::Dirt: return dirtGrip;
+    case GroundSurface::Grass: return grassGrip;
+    default: return 1;
+  }
+}
+
+float VehicleController::RollingOf(GroundSurface s) const {
+  switch (s) {
+    case GroundSurface::Kerb: return kerbRolling;
+    case GroundSurface::Dirt: return dirtRolling;
+    case GroundSurface::Grass: return grassRolling;
+    default: return 1;
+  }
+}
+
+float VehicleController::ApplySurfaces() {
+  VehicleAction* a = ActionFor(gameObject().GetComponent<Rigidbody>());
+  if (!a) return 1;
+  btRaycastVehicle& v = a->vehicle;
+  const std::vector<Collider*>& hits = a->raycaster.hits();
+  float rolling = 0;
+  int grounded = 0, count[4] = {0, 0, 0, 0};
+  for (int i = 0; i < v.getNumWheels(); ++i) {
+    btWheelInfo& w = v.getWheelInfo(i);
+    Collider* under = static_cast<size_t>(i) < hits.size() ? hits[static_cast<size_t>(i)] : nullptr;
+    GroundSurface s = under ? under->surface : GroundSurface::Asphalt;
+    w.m_frictionSlip = frictionSlip * GripOf(s);
+    if (!w.m_raycastInfo.m_isInContact) continue;
+    rolling += RollingOf(s);
+    ++grounded;
+    ++count[static_cast<int>(s) & 3];
+  }
+  int best = 0;
+  for (int k = 1; k < 4; ++k)
+    if (count[k] > count[best]) best = k;
+  surface_ = grounded ? static_cast<GroundSurface>(best) : GroundSurface::Asphalt;
+  return grounded ? rolling / static_cast<float>(grounded) : 1;
 }
 
 void VehicleController::UpdateReadings() {

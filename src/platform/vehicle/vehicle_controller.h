@@ -13,6 +13,10 @@
 //
 // The active player vehicle is the one enabled most recently with
 // `registerAsPlayer` (the HUD's speedometer reads it).
+//
+// Each wheel grips and rolls by the surface of the collider under it: off
+// the asphalt (kerbs, dirt, grass) a wheel slides sooner and the vehicle
+// drags more, so leaving the road slows it and makes it wander.
 
 #include <memory>
 
@@ -21,6 +25,7 @@
 #include "platform/math/quat.h"
 #include "platform/core/ref.h"
 #include "platform/math/vec.h"
+#include "platform/physics/collider.h"
 
 namespace engine {
 
@@ -61,6 +66,15 @@ class VehicleController : public Behaviour {
   float frictionSlip = 1.4f;
   float rollInfluence = 0.05f;      // low: three-wheelers tip easily
 
+  // Off the asphalt: grip (times frictionSlip) and rolling resistance (times
+  // rollingResistance) on each surface; asphalt is 1 and 1.
+  float kerbGrip = 0.9f;
+  float kerbRolling = 2;
+  float dirtGrip = 0.7f;
+  float dirtRolling = 4;
+  float grassGrip = 0.55f;
+  float grassRolling = 7;
+
   // Optional wheel models the kit turns and steers.
   Ref<Transform> frontWheelModel;
   Ref<Transform> rearLeftWheelModel;
@@ -77,6 +91,8 @@ class VehicleController : public Behaviour {
   // In the unit setting (miles per hour = km/h × 0.62).
   float speedInUnit() const;
   int groundedWheels() const { return grounded_; }
+  // What most of the grounded wheels stand on (asphalt when airborne).
+  GroundSurface surface() const { return surface_; }
   float throttle() const { return throttle_; }
   float steerAngle() const { return steer_; }  // degrees, front wheel
   int hornCount() const { return horns_; }
@@ -98,11 +114,16 @@ class VehicleController : public Behaviour {
  private:
   bool EnsureVehicle();
   void UpdateReadings();
+  // Grip per wheel and rolling resistance from what the wheels last stood on.
+  float ApplySurfaces();
+  float GripOf(GroundSurface s) const;
+  float RollingOf(GroundSurface s) const;
 
   float forwardSpeed_ = 0;
   float throttle_ = 0;
   float steer_ = 0;
   int grounded_ = 0;
+  GroundSurface surface_ = GroundSurface::Asphalt;
   int horns_ = 0;
   float wheelSpin_[3] = {0, 0, 0};
   // Each wheel model's authored rotation (a cylinder laid on its side, say);
