@@ -251,8 +251,8 @@ void Autoplay::Frame() {
 bool Autoplay::Dialog() {
   engine::NativeDialog* d = engine::NativeDialog::Instance().Get();
   if (!d || !d->isOpen()) return false;
-  e_.input().SetAxis("Vertical", 0);
-  e_.input().SetAxis("Horizontal", 0);
+  engine::PlayerInput(e_).SetAxis("Vertical", 0);
+  engine::PlayerInput(e_).SetAxis("Horizontal", 0);
   std::string pick;
   std::string box = d->gameObject().name();
   engine::GameObject* buttons = Find(box + "/Buttons");
