@@ -6,9 +6,10 @@
 
 namespace game {
 
-void Setup(engine::Engine& e, const Options& o) {
+void Setup(engine::Engine& e, const Options& o, std::function<int64_t()> clock) {
   engine::ServicesOptions services;
   services.offline = o.offline;
+  services.clock = std::move(clock);
   engine::Services::Start(e, services);
 }
 

@@ -16,7 +16,21 @@ std::string DefaultDataDir() {
 
 std::string AssetsDir() {
   if (const char* a = std::getenv("RICKSHAW_ASSETS"); a && *a) return a;
+  // An installed game keeps its content beside itself (bin/../share/rickshaw/assets),
+  // wherever the install was put or moved to; a build runs on the source tree's.
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path installed = (self.parent_path() / RICKSHAW_INSTALLED_ASSETS).lexically_normal();
+    if (std::filesystem::is_regular_file(installed / "build.json", ec)) return installed.string();
+  }
   return RICKSHAW_ASSETS_DIR;
+}
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.string();
 }
 
 const char* Version() { return RICKSHAW_VERSION; }
@@ -83,6 +97,23 @@ constexpr OptionEntry kOptions[] = {
      [](Options& o, std::string_view v, std::string& why) { return Path(o.screenshot, v, why); }},
     {"--offline", nullptr, "no network request leaves the machine: the services fail every request at once",
      [](Options& o, std::string_view, std::string&) { return o.offline = true; }},
+    {"--record", "FILE", "also write every input of the run (axes, presses, clicks, focus, frame deltas, seed) to FILE",
+     [](Options& o, std::string_view v, std::string& why) { return Path(o.record, v, why); }},
+    {"--replay", "FILE",
+     "play a recorded run back (in the window, or with --headless without one) on a copy of its data folder; "
+     "exit 1 at the first difference",
+     [](Options& o, std::string_view v, std::string& why) { return Path(o.replay, v, why); }},
+    {"--benchmark", nullptr,
+     "drive a fixed route through the City with traffic, then print the frame times (last line \"benchmark: ...\")",
+     [](Options& o, std::string_view, std::string&) { return o.benchmark = true; }},
+    {"--seed", "N", "seed of the game's random numbers (default: the same every run)",
+     [](Options& o, std::string_view v, std::string& why) {
+       std::optional<int64_t> n = headless::ParseWhole(v);
+       if (!n || *n < 0 || *n > 0xffffffffll)
+         return Refuse(why, "expected a whole number from 0 to 4294967295, found \"" + std::string(v) + "\"");
+       o.seed = static_cast<uint32_t>(*n);
+       return true;
+     }},
     {"--help", nullptr, "print this text and exit",
      [](Options& o, std::string_view, std::string&) { return o.help = true; }},
     {"--version", nullptr, "print the version and exit",
@@ -95,6 +126,21 @@ constexpr const char* kSubcommands[][2] = {
     {"save show FILE", "print the save tree in FILE as JSON; exit 1 if FILE is not a save file"},
     {"bake-navmesh [SCENE...]", "bake the navigation mesh of each scene (default: the build's) and write its cache"},
 };
+
+// What cannot go together, or null.
+const char* Clash(const Options& o) {
+  if (!o.replay.empty()) {
+    if (!o.record.empty() || !o.script.empty() || o.autoplay || o.benchmark || !o.scene.empty() || o.offline ||
+        o.seed || o.frames || o.seconds || !o.screenshot.empty())
+      return "--replay plays what the recording holds: it takes only --headless and --data-dir";
+  }
+  if (!o.record.empty() && !o.script.empty()) return "--record records a player's run: a scenario is its own record";
+  if (!o.record.empty() && o.benchmark) return "--record and --benchmark do not go together";
+  if (o.benchmark && (!o.script.empty() || o.autoplay || !o.screenshot.empty() || !o.scene.empty() || o.frames ||
+                      o.seconds))
+    return "--benchmark drives its own route: it takes only --headless, --data-dir, --offline and --seed";
+  return nullptr;
+}
 
 }  // namespace
 
@@ -125,12 +171,17 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
     if (o.help || o.version) return true;
   }
+  if (const char* clash = Clash(o)) {
+    std::cerr << clash << "\n";
+    return false;
+  }
   // Frames the runners will count from --seconds must be countable.
   if (o.seconds && !headless::FramesFor(*o.seconds, o.dt)) {
     std::cerr << "--seconds " << *o.seconds << " at --dt " << o.dt << " is more frames than can be counted\n";
     return false;
   }
-  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  // A replay and a benchmark run on a folder of their own (the runner makes it).
+  if (o.dataDir.empty() && o.replay.empty() && !o.benchmark) o.dataDir = DefaultDataDir();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the `rickshaw` executable.
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -19,6 +20,10 @@ struct Options {
   std::string autoplayFail;  // with --autoplay: fail the first level that allows it this way
   std::string screenshot;  // desktop: write the last frame as PNG and exit
   bool offline = false;     // no network request leaves the machine
+  std::string record;       // write every input of the run to this file
+  std::string replay;       // play this recording back
+  bool benchmark = false;   // drive the fixed route through the City, print frame times
+  std::optional<uint32_t> seed;  // the game's random seed (default: the same every run)
   bool help = false;       // print the usage and exit
   bool version = false;    // print the version and exit
 };
@@ -41,7 +46,10 @@ bool ParseOptions(int argc, char** argv, Options& o);
 void PrintUsage(std::ostream& out);
 const char* Version();
 std::string DefaultDataDir();
+// The game's content: $RICKSHAW_ASSETS, else an install's own copy beside
+// the executable, else the source tree the build was made from.
 std::string AssetsDir();
+std::string ExecutablePath();
 
 namespace engine {
 struct LogEntry;

@@ -12,6 +12,7 @@
 #include "desktop/frontend.h"
 #include "desktop/url_opener.h"
 #include "game_setup.h"
+#include "headless/benchmark.h"
 #include "headless/autoplay.h"
 #include "headless/headless_runner.h"
 #include "headless/numbers.h"
@@ -21,8 +22,11 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/device/device.h"
+#include "platform/input/player_input.h"
+#include "platform/replay/replayer.h"
 #include "platform/settings/settings_store.h"
 #include "platform/text/format.h"
+#include "run_recording.h"
 
 namespace desktop {
 
@@ -36,10 +40,37 @@ struct SinkGuard {
 // A frame of real time, clamped so a stall (a window drag, a breakpoint) does not jump the game.
 constexpr double kMaxFrame = 0.1;
 
-int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapture& capture) {
+// A recording played back in the window, at the pace it was recorded.
+int Replay(engine::Replayer& replay, Frontend& f) {
+  using clock = std::chrono::steady_clock;
+  auto next = clock::now();
+  const auto& frames = replay.data().frames;
+  while (f.PumpEvents(false)) {
+    double dt = replay.finished() ? 0 : frames[static_cast<size_t>(replay.played())].dt;
+    if (!replay.Step()) break;
+    f.Render();
+    f.Present();
+    next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
+    if (clock::now() < next) std::this_thread::sleep_until(next);
+  }
+  return 0;
+}
+
+int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapture& capture, RunRecording& rec) {
+  if (o.benchmark) {
+    SDL_GL_SetSwapInterval(0);  // the frames' own times, not the display's rate
+    return headless::RunBenchmark(e, [&] {
+      bool open = f.PumpEvents(false);
+      f.Render();
+      f.Finish();  // the frame's time includes the drawing
+      f.Present();
+      return open;
+    }, std::cout);
+  }
   const bool screenshot = !o.screenshot.empty();
   std::unique_ptr<headless::Scenario> scenario;
   if (!headless::Prepare(o, e, scenario)) return 2;
+  if (engine::Replayer* replay = rec.replayer()) return rec.End(Replay(*replay, f));
 
   bool open = true;
   // The coded player plays in the window (the player can still watch and take over the keys).
@@ -53,9 +84,8 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
         return;
       }
       autoplay->Frame();
-      e.ProcessDeferred();
     }
-    e.Step(dt);
+    engine::PlayerInput(e).Frame(dt);
     f.Render();
     if (!screenshot) f.Present();
   };
@@ -83,7 +113,7 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
     }
     std::cout << "Screenshot written to " << o.screenshot << "\n";
     if (autoplay) autoplay->Finish();
-    return rc;
+    return rec.End(rc);
   }
   if (scenario) return rc;
 
@@ -114,7 +144,7 @@ int Play(const Options& o, engine::Engine& e, Frontend& f, const engine::LogCapt
   if (ran > 0)
     std::cout << "Showed " << shown << " frames in " << engine::text::Fixed(static_cast<float>(ran), 1) << " s ("
               << engine::text::Fixed(static_cast<float>(shown / ran), 1) << " fps)\n";
-  return rc;
+  return rec.End(rc);
 }
 
 bool Set(const char* variable) {
@@ -124,7 +154,8 @@ bool Set(const char* variable) {
 
 }  // namespace
 
-int Run(const Options& o) {
+int Run(const Options& given) {
+  Options o = given;
   // SDL would fall back to an invisible offscreen window (after a Wayland
   // complaint): a game without a display runs headless instead, and a
   // screenshot, which needs no screen, is drawn offscreen.
@@ -140,11 +171,14 @@ int Run(const Options& o) {
   SinkGuard printer{engine::Log::AddSink(PrintLogEntry)};
   int rc = 0;
   {
+    RunRecording rec;
+    if (!rec.Begin(o, "desktop")) return 2;
     engine::EngineConfig cfg;
     cfg.assetsDir = AssetsDir();
     cfg.dataDir = o.dataDir;
     engine::Engine e(cfg);
-    game::Setup(e, o);
+    RunRecording::Attached attached = rec.Attach(e);
+    game::Setup(e, o, rec.Clock(e));
     e.device().urlOpener = OpenInBrowser;
 
     Frontend f(e);
@@ -164,13 +198,13 @@ int Run(const Options& o) {
       std::cout << "No display for a window (" << error << "): running the game headless instead.\n";
       rc = -1;
     } else {
-      rc = Play(o, e, f, capture);
+      rc = Play(o, e, f, capture, rec);
     }
   }
   if (rc == -1) {
     engine::Log::RemoveSink(printer.id);
     printer.id = -1;
-    return headless::Run(o);
+    return headless::Run(given);
   }
   return rc;
 }

@@ -27,6 +27,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/device/device.h"
+#include "platform/input/player_input.h"
 #include "platform/particles/particle_system.h"
 #include "platform/camera/virtual_camera_brain.h"
 #include "platform/render/camera.h"
@@ -161,7 +162,7 @@ bool Frontend::PumpEvents(bool acceptInput) {
       open = false;
     HandleEvent(ev);
   }
-  if (acceptInput) input_->Apply(engine_.input());
+  if (acceptInput) input_->Apply(engine::PlayerInput(engine_));
   return open;
 }
 
@@ -169,10 +170,12 @@ void Frontend::HandleEvent(const SDL_Event& ev) {
   float w = static_cast<float>(windowWidth()), h = static_cast<float>(windowHeight());
   const engine::SceneManager& scenes = engine_.scenes();
   if (ev.type == SDL_WINDOWEVENT) {
-    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !engine_.focused()) engine_.SetFocus(true);
+    // A screenshot or a replay keeps to its script: the window's focus is not the game's then.
+    engine::PlayerInput in(engine_);
+    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !engine_.focused() && acceptInput_) in.Focus(true);
     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
       pointer_.Cancel();
-      if (engine_.focused()) engine_.SetFocus(false);
+      if (engine_.focused() && acceptInput_) in.Focus(false);
     }
     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       engine_.device().screenWidth = ev.window.data1;
@@ -235,9 +238,7 @@ bool Frontend::PressPause() {
         if (go->name() != name || !go->activeInHierarchy()) continue;
         auto* b = go->GetComponent<engine::Button>();
         if (!b || !b->IsPressable()) continue;
-        bool ran = false;
-        engine::Engine::Safe([&] { ran = b->Press(); });
-        return ran;
+        return engine::PlayerInput(engine_).Click(*b);
       }
   return false;
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
-#include "platform/input/virtual_input.h"
+#include "platform/input/player_input.h"
 
 namespace desktop {
 
@@ -63,7 +63,7 @@ bool InputMapper::HandleEvent(const SDL_Event& e, bool pointerOnUi) {
   return false;
 }
 
-void InputMapper::Apply(engine::VirtualInput& input) {
+void InputMapper::Apply(engine::PlayerInput input) {
   auto anyKey = [&](const std::vector<int>& list) {
     for (int k : list)
       if (keysDown_.count(k)) return true;

@@ -14,7 +14,7 @@ union SDL_Event;
 struct _SDL_GameController;
 
 namespace engine {
-class VirtualInput;
+class PlayerInput;
 }
 
 namespace desktop {
@@ -29,7 +29,7 @@ class InputMapper {
   // Returns true when the event asks for the pause panel.
   bool HandleEvent(const SDL_Event& e, bool pointerOnUi);
   // Once per frame, before the engine steps.
-  void Apply(engine::VirtualInput& input);
+  void Apply(engine::PlayerInput input);
   const Controls& controls() const { return controls_; }
   // New bindings (edited in the settings), keeping what is held and the open gamepad.
   void SetControls(Controls c) { controls_ = std::move(c); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/core/engine.h"
+#include "platform/input/player_input.h"
 #include "platform/services/ad_network_sdk.h"
 #include "platform/services/services.h"
 
@@ -146,20 +147,18 @@ void ServiceOverlay::Draw(engine::Engine& e, float w, float h) {
 }
 
 bool ServiceOverlay::HandleEvent(engine::Engine& e, const SDL_Event& ev, float w, float h) {
-  (void)e;
   engine::AdNetworkSdk* sdk = Sdk();
   if (!sdk || sdk->showing.empty()) return false;
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.button == SDL_BUTTON_LEFT) {
-        if (CloseButton(w, h).Contains(float(ev.button.x), float(ev.button.y)))
-          sdk->CloseAd();
-        else
-          sdk->ClickAd();
+        engine::PlayerInput(e).Call(*sdk, CloseButton(w, h).Contains(float(ev.button.x), float(ev.button.y))
+                                              ? "CloseAd"
+                                              : "ClickAd");
       }
       return true;
     case SDL_KEYDOWN:
-      if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !ev.key.repeat) sdk->CloseAd();
+      if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !ev.key.repeat) engine::PlayerInput(e).Call(*sdk, "CloseAd");
       return ev.key.keysym.scancode != SDL_SCANCODE_F11;
     // Releases go through, so nothing held before the ad stays held.
     case SDL_MOUSEMOTION:

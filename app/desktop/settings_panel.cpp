@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "desktop/ui_renderer.h"
+#include "platform/core/engine.h"
+#include "platform/input/player_input.h"
 #include "platform/settings/settings_store.h"
 
 namespace desktop {
@@ -163,7 +165,7 @@ void SettingsPanel::SetFraction(int row, float f) {
   if (row == kMaster) s.audio.master = v;
   if (row == kMusic) s.audio.music = v;
   if (row == kEffects) s.audio.effects = v;
-  store_.Set(s);
+  engine::PlayerInput(engine::Engine::Current()).ChangeSettings(s);  // a replay sees the change
 }
 
 void SettingsPanel::Change(int row, int step) {
@@ -213,7 +215,7 @@ void SettingsPanel::Change(int row, int step) {
       break;
     default: return;
   }
-  store_.Set(s);
+  engine::PlayerInput(engine::Engine::Current()).ChangeSettings(s);
 }
 
 void SettingsPanel::Activate(int row) {
@@ -245,7 +247,7 @@ void SettingsPanel::Back() {
     selected_ = kControlsPage;
     return;
   }
-  store_.ClosePanel();
+  engine::PlayerInput(engine::Engine::Current()).CloseSettings();
   selected_ = 0;
 }
 

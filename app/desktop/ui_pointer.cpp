@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/input/player_input.h"
 #include "platform/ui/canvas_group.h"
 
 namespace desktop {
@@ -23,7 +24,7 @@ void UiPointer::Down(const engine::SceneManager& scenes, engine::Vec2 p, float w
     pressed_ = nullptr;
     if (CanHold(*t)) {
       holding_ = t;
-      engine::Engine::Safe([&] { t->Press(); });
+      engine::PlayerInput(engine::Engine::Current()).Touch(*t, true);
     }
   }
   const UiItem* where = nullptr;
@@ -44,7 +45,7 @@ void UiPointer::Move(const engine::SceneManager& scenes, engine::Vec2 p, float w
 
 bool UiPointer::Up(const engine::SceneManager& scenes, engine::Vec2 p, float w, float h) {
   // A lifted finger lets go of its control wherever it is now.
-  if (engine::TouchButton* t = holding_.Get()) engine::Engine::Safe([&] { t->Release(); });
+  if (engine::TouchButton* t = holding_.Get()) engine::PlayerInput(engine::Engine::Current()).Touch(*t, false);
   holding_ = nullptr;
   engine::Button* down = pressed_.Get();
   pressed_ = nullptr;
@@ -52,13 +53,11 @@ bool UiPointer::Up(const engine::SceneManager& scenes, engine::Vec2 p, float w, 
   overUi_ = false;
   if (!down) return false;
   if (ButtonAt(CollectUi(scenes, w, h), p) != down) return false;
-  bool ran = false;
-  engine::Engine::Safe([&] { ran = down->Press(); });
-  return ran;
+  return engine::PlayerInput(engine::Engine::Current()).Click(*down);
 }
 
 void UiPointer::Cancel() {
-  if (engine::TouchButton* t = holding_.Get()) engine::Engine::Safe([&] { t->Release(); });
+  if (engine::TouchButton* t = holding_.Get()) engine::PlayerInput(engine::Engine::Current()).Touch(*t, false);
   holding_ = nullptr;
   pressed_ = nullptr;
   dragging_ = nullptr;
@@ -72,7 +71,7 @@ void UiPointer::Drag(const UiItem& where, engine::Vec2 p) {
   float width = where.rect.x1 - where.rect.x0;
   if (width <= 0) return;
   float t = engine::Clamp01((p.x - where.rect.x0) / width);
-  engine::Engine::Safe([&] { s->setValue(s->minValue + (s->maxValue - s->minValue) * t); });
+  engine::PlayerInput(engine::Engine::Current()).Slide(*s, s->minValue + (s->maxValue - s->minValue) * t);
 }
 
 }  // namespace desktop

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/player_input.h"
 #include "platform/input/virtual_input.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/persist/prefs_store.h"
@@ -156,8 +157,7 @@ Autoplay::~Autoplay() { engine::Log::RemoveSink(sink_); }
 int Autoplay::Run() {
   while (!over()) {
     Frame();
-    e_.ProcessDeferred();
-    e_.Step(dt_);
+    engine::PlayerInput(e_).Frame(dt_);
   }
   return Finish();
 }
@@ -223,7 +223,7 @@ bool Autoplay::TryPress(std::string_view path) {
   out_ << "autoplay: " << Seconds(e_.time()) << " s: press " << path << std::endl;
   ++presses_;
   nextPressAt_ = e_.unscaledTime() + settings_.pressInterval;
-  engine::Engine::Safe([&] { b->Press(); });
+  engine::PlayerInput(e_).Click(*b);
   return true;
 }
 
@@ -254,8 +254,8 @@ void Autoplay::Frame() {
 bool Autoplay::Dialog() {
   engine::NativeDialog* d = engine::NativeDialog::Instance().Get();
   if (!d || !d->isOpen()) return false;
-  e_.input().SetAxis("Vertical", 0);
-  e_.input().SetAxis("Horizontal", 0);
+  engine::PlayerInput(e_).SetAxis("Vertical", 0);
+  engine::PlayerInput(e_).SetAxis("Horizontal", 0);
   std::string pick;
   std::string box = d->gameObject().name();
   engine::GameObject* buttons = Find(box + "/Buttons");
@@ -278,8 +278,8 @@ bool Autoplay::Dialog() {
 // ---------------------------------------------------------------- menus
 
 void Autoplay::Menus(const std::string& scene) {
-  e_.input().SetAxis("Vertical", 0);
-  e_.input().SetAxis("Horizontal", 0);
+  engine::PlayerInput(e_).SetAxis("Vertical", 0);
+  engine::PlayerInput(e_).SetAxis("Horizontal", 0);
   if (scene == "MainMenu") {
     TryPress("Canvas/PlayButton");
   } else if (scene == "LevelSelection") {
@@ -347,8 +347,8 @@ void Autoplay::EndPanels(bool& handled) {
   Level& l = current();
   if (Shown("HUD/MissionCompletePanel")) {
     handled = true;
-    e_.input().SetAxis("Vertical", 0);
-    e_.input().SetAxis("Horizontal", 0);
+    engine::PlayerInput(e_).SetAxis("Vertical", 0);
+    engine::PlayerInput(e_).SetAxis("Horizontal", 0);
     if (l.completed || e_.unscaledTime() < nextPressAt_) return;
     l.completed = true;
     l.endedAt = e_.time();
@@ -377,8 +377,8 @@ void Autoplay::EndPanels(bool& handled) {
   }
   if (Shown("HUD/MissionFailedPanel")) {
     handled = true;
-    e_.input().SetAxis("Vertical", 0);
-    e_.input().SetAxis("Horizontal", 0);
+    engine::PlayerInput(e_).SetAxis("Vertical", 0);
+    engine::PlayerInput(e_).SetAxis("Horizontal", 0);
     if (Pressable("HUD/MissionFailedPanel/Restart") && e_.unscaledTime() >= nextPressAt_) {
       ++l.failures;
       std::string why = LongestText(Find("HUD/MissionFailedPanel"));
@@ -415,8 +415,8 @@ void Autoplay::Gameplay() {
     PlanRefuel(fuel);
   }
   if (Story()) {
-    e_.input().SetAxis("Vertical", 0);
-    e_.input().SetAxis("Horizontal", 0);
+    engine::PlayerInput(e_).SetAxis("Vertical", 0);
+    engine::PlayerInput(e_).SetAxis("Horizontal", 0);
     return;
   }
   for (const char* path : kLevelButtons) {
@@ -431,8 +431,8 @@ void Autoplay::Gameplay() {
   // A fare against the clock, and the driver stops for a chat with nobody.
   if (fail == "time" && Shown("HUD/Top/TimerObj")) {
     engine::VehicleController* v = engine::VehicleController::ActivePlayer();
-    e_.input().SetAxis("Vertical", v && v->speedKmh() > 1 ? -1.0f : 0.0f);
-    e_.input().SetAxis("Horizontal", 0);
+    engine::PlayerInput(e_).SetAxis("Vertical", v && v->speedKmh() > 1 ? -1.0f : 0.0f);
+    engine::PlayerInput(e_).SetAxis("Horizontal", 0);
     return;
   }
   if (Shown("HUD/FootControls"))
@@ -577,7 +577,7 @@ void Autoplay::Walk() {
   Level& l = current();
   if (!onFoot_) ++l.walks;
   onFoot_ = true;
-  engine::VirtualInput& in = e_.input();
+  engine::PlayerInput in(e_);
   // The marker on screen: where the level wants Kiran to go.
   Vec3 target;
   auto pm = PathManager::instance();
@@ -675,7 +675,7 @@ float Autoplay::RedLightAhead(const engine::VehicleController& v) {
 
 void Autoplay::Drive() {
   onFoot_ = false;
-  engine::VirtualInput& in = e_.input();
+  engine::PlayerInput in(e_);
   engine::VehicleController* v = engine::VehicleController::ActivePlayer();
   if (!v || !v->canControl) {
     in.SetAxis("Vertical", 0);

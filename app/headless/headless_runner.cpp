@@ -13,7 +13,11 @@
 #include "platform/core/load_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "headless/benchmark.h"
 #include "game_setup.h"
+#include "platform/input/player_input.h"
+#include "platform/replay/replayer.h"
+#include "run_recording.h"
 
 namespace headless {
 
@@ -41,7 +45,10 @@ bool Prepare(const Options& o, engine::Engine& e, std::unique_ptr<Scenario>& sce
   return true;
 }
 
-int Run(const Options& o) {
+int Run(const Options& given) {
+  Options o = given;
+  RunRecording recording;
+  if (!recording.Begin(o, "headless")) return 2;
   engine::LogCapture capture;
   struct Printer {
     int id = engine::Log::AddSink(PrintLogEntry);
@@ -51,15 +58,23 @@ int Run(const Options& o) {
   cfg.assetsDir = AssetsDir();
   cfg.dataDir = o.dataDir;
   engine::Engine e(cfg);
-  game::Setup(e, o);
+  RunRecording::Attached attached = recording.Attach(e);
+  game::Setup(e, o, recording.Clock(e));
 
   std::unique_ptr<Scenario> scenario;
+  if (o.benchmark) return RunBenchmark(e, nullptr, std::cout);
   if (!Prepare(o, e, scenario)) return 2;
   if (scenario) return scenario->Run(e, capture, std::cout);
+  if (engine::Replayer* replay = recording.replayer()) {
+    while (replay->Step()) {
+    }
+    return recording.End(0);
+  }
   if (o.autoplay) {
     AutoplaySettings settings;
     settings.failOnPurpose = o.autoplayFail;
-    return Autoplay(e, o.dt, std::cout, settings).Run();
+    int rc = Autoplay(e, o.dt, std::cout, settings).Run();
+    return recording.End(rc);
   }
 
   int64_t frames = -1;
@@ -67,8 +82,9 @@ int Run(const Options& o) {
   if (o.seconds) frames = FramesFor(*o.seconds, o.dt).value_or(0);  // the command line made sure it fits
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
+  engine::PlayerInput input(e);
   for (int64_t i = 0; frames < 0 || i < frames; ++i) {
-    e.Step(o.dt);
+    input.Frame(o.dt);
     if (frames < 0) {
       // Without a limit the game runs on the wall clock, like the desktop one.
       double due = static_cast<double>(i + 1) * o.dt;
@@ -77,7 +93,7 @@ int Run(const Options& o) {
             std::min(due - std::chrono::duration<double>(now - start).count(), 1.0)));
     }
   }
-  return 0;
+  return recording.End(0);
 }
 
 }  // namespace headless

@@ -1,8 +1,6 @@
 #include "driving/ui_manager.h"
 #include "core/coins.h"
 
-#include <random>
-
 #include "ads/adds_calling.h"
 #include "core/game_manager.h"
 #include "core/service_guard.h"
@@ -15,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/transform.h"
 #include "platform/core/type_builder.h"
@@ -222,8 +221,7 @@ void UIManager::Next() {
     engine::Log::Info("Activity" + engine::text::Int(level + 1));
   } else {
     // Past the last level the story goes on with a random earlier one.
-    static std::mt19937 rng{std::random_device{}()};
-    Prefs().SetInt("Activity", std::uniform_int_distribution<int>(0, 3)(rng));
+    Prefs().SetInt("Activity", engine::Random::Range(0, 3));
   }
   LoadScene("Gameplay");
 }

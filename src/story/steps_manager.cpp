@@ -3,6 +3,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/random.h"
 #include "platform/core/type_builder.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics.h"
@@ -85,8 +86,7 @@ void StepsManager::EnterStep(StepTrigger* foot, float wait) {
     return;
   }
   if (foot->StepAudio && !sounds->empty()) {
-    std::uniform_int_distribution<size_t> pick(0, sounds->size() - 1);
-    foot->StepAudio->clip = (*sounds)[pick(rng_)];
+    foot->StepAudio->clip = (*sounds)[engine::Random::Index(sounds->size())];
     foot->StepAudio->Play();
   }
 }

@@ -4,7 +4,6 @@
 // footprint, a dust puff or a splash and a random step sound.
 
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "platform/assets/asset.h"
@@ -42,5 +41,4 @@ class StepsManager : public engine::Behaviour {
 
  private:
   engine::Ref<engine::ParticleSystem> Copy(const engine::Ref<engine::ParticleSystem>& system, bool scaled);
-  std::minstd_rand rng_{20240611u};
 };

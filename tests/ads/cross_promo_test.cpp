@@ -196,7 +196,9 @@ TEST_F(CrossPromo, CachedStart_UsesTheFilesOfEarlierRunsWithoutDownloading) {
   EXPECT_EQ(AppIds(), (std::vector<std::string>{"com.k.bus", "com.k.taxi"})) << "icons are not checked here";
   for (int i = 0; i < 20; ++i) {
     slot().ShowAd();
-    if (Shown()) EXPECT_EQ(Get<Image>("Slot/Window/Icon")->sprite->name, DataFile("IconImagecom.k.bus.png"));
+    if (Shown()) {
+      EXPECT_EQ(Get<Image>("Slot/Window/Icon")->sprite->name, DataFile("IconImagecom.k.bus.png"));
+    }
   }
   std::vector<std::string> screens = Screens();
   EXPECT_EQ(static_cast<long>(screens.size()), std::count(screens.begin(), screens.end(), "bus"))

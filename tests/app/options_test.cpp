@@ -44,7 +44,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"SecondsNan", {"--seconds", "nan"}}, BadLine{"EmptyScreenshot", {"--screenshot", ""}},
                       BadLine{"EmptyDataDir", {"--data-dir", ""}}, BadLine{"EmptyScript", {"--script", ""}},
                       BadLine{"EmptyScene", {"--scene", ""}},
-                      BadLine{"UnknownWayToFail", {"--autoplay-fail", "boredom"}}),
+                      BadLine{"UnknownWayToFail", {"--autoplay-fail", "boredom"}}, BadLine{"EmptyRecord", {"--record", ""}},
+                      BadLine{"SeedNegative", {"--seed", "-1"}}, BadLine{"SeedBeyond32Bits", {"--seed", "4294967296"}},
+                      // A replay plays what its recording holds.
+                      BadLine{"ReplayWithScene", {"--replay", "r", "--scene", "MainMenu"}},
+                      BadLine{"ReplayWithSeed", {"--replay", "r", "--seed", "3"}},
+                      BadLine{"ReplayWithAutoplay", {"--replay", "r", "--autoplay"}},
+                      BadLine{"ReplayWhileRecording", {"--replay", "r", "--record", "s"}},
+                      BadLine{"RecordAScenario", {"--record", "r", "--script", "s.scn"}},
+                      BadLine{"BenchmarkAScenario", {"--benchmark", "--script", "s.scn"}},
+                      BadLine{"BenchmarkForFrames", {"--benchmark", "--frames", "10"}},
+                      BadLine{"ReplayFailingOnPurpose", {"--replay", "r", "--autoplay-fail", "time"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, GoodValues_AreTakenExactly) {
@@ -61,6 +71,10 @@ TEST(CommandLine, GoodValues_AreTakenExactly) {
   EXPECT_EQ(o.script, "s.scn");
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.screenshot, "x.png");
+  Options r;
+  ASSERT_TRUE(Parse({"--record", "run.rkr", "--seed", "4294967295", "--autoplay"}, r));
+  EXPECT_EQ(r.record, "run.rkr");
+  EXPECT_EQ(r.seed, 4294967295u);
 
   Options f;
   ASSERT_TRUE(Parse({"--headless", "--autoplay-fail", "time"}, f));

@@ -14,9 +14,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
+
+class InputTap;
 
 class VirtualInput {
  public:
@@ -36,11 +39,20 @@ class VirtualInput {
 
   // Axes that have been set, for the frontend's debug overlay.
   std::vector<std::string> AxisNames() const;
+  bool HasAxis(std::string_view name) const { return axes_.find(name) != axes_.end(); }
+  // Buttons held down now, in name order.
+  std::vector<std::string> HeldButtons() const { return {held_.begin(), held_.end()}; }
 
   void BeginFrame(float unscaledDt);
   void EndFrame();
 
   float sensitivity = 3.0f;
+
+  // Recording (PlayerInput): who hears the inputs from outside the game, and
+  // how deep the delivery of one is right now (what the game logs then is
+  // part of the run; what a frontend logs on its own is not).
+  InputTap* tap = nullptr;
+  int delivering = 0;
 
  private:
   struct Axis {

@@ -162,6 +162,7 @@ void HttpClient::Get(std::string url, const HttpRequestOptions& options, Callbac
   uint64_t id = nextId_++;
   callbacks_.emplace(id, std::move(done));
   if (observer) observer(url);
+  if (feed) return;  // a replay: the recorded answer comes through the feed
   if (offline_) return Finish(id, {false, 0, "", "No internet connection"});
   if (!IsHttpUrl(url)) return Finish(id, {false, 0, "", "only http and https addresses can be fetched"});
 
@@ -196,7 +197,9 @@ size_t HttpClient::finished() {
 void HttpClient::DeliverResults() {
   std::vector<Done> ready;
   ready.swap(local_);
-  {
+  if (feed) {
+    for (auto& [id, r] : feed()) ready.push_back({id, std::move(r)});
+  } else {
     std::lock_guard<std::mutex> lock(mu_);
     if (ready.empty()) {
       ready.swap(done_);
@@ -211,6 +214,7 @@ void HttpClient::DeliverResults() {
     if (it == callbacks_.end()) continue;
     Callback cb = std::move(it->second);
     callbacks_.erase(it);
+    if (tap) tap(d.id, d.response);
     if (cb) Engine::Safe([&] { cb(d.response); });
   }
 }

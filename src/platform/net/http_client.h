@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -70,6 +71,11 @@ class HttpClient : public EngineModule {
   // Sees every address asked for, in the order asked (requests run in
   // parallel, so a server may see another order). For tests and tools.
   std::function<void(const std::string& url)> observer;
+  // Replays. `tap` sees every result as it is handed over, in order; with a
+  // `feed`, nothing is sent at all and the results it returns (request id
+  // and answer) are handed over instead, each time results are.
+  std::function<void(uint64_t id, const HttpResponse& r)> tap;
+  std::function<std::vector<std::pair<uint64_t, HttpResponse>>()> feed;
 
   // Hands finished requests to their callbacks (the engine calls it at the
   // start of every frame; tests and tools may call it between frames).

@@ -183,6 +183,12 @@ void PrefsStore::SetInt(std::string_view key, int value) { Put(key, int32_t(valu
 void PrefsStore::SetFloat(std::string_view key, float value) { Put(key, value); }
 void PrefsStore::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 
+std::vector<std::string> PrefsStore::Keys() const {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : values_) out.push_back(k);
+  return out;
+}
+
 bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 PrefsStore::Type PrefsStore::TypeOf(std::string_view key) const {

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <thread>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -51,6 +52,8 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
   size_t size() const { return values_.size(); }
+  // Every key, in order (a replay compares the whole store).
+  std::vector<std::string> Keys() const;
 
   // Called at the end of every frame: writes the store if it changed.
   void EndFrame();

@@ -70,12 +70,14 @@ void Services::Init(Engine& e, const ServicesOptions& options) {
   else
     Log::Info(options.offline ? "Services: offline (--offline); every request fails at once"
                               : "Services: offline (services.json); every request fails at once");
+  if (options.clock) notes->clock = options.clock;
   notes->Start(e.config().dataDir);
 }
 
 size_t Services::RandomIndex(size_t n) {
   if (n == 0) return 0;
-  return static_cast<size_t>(Random::Range(0, static_cast<int>(n) - 1));
+  Get();  // as an SDK's pick, it fails when the services never started
+  return Random::Index(n);
 }
 
 void Services::ShowToast(std::string text, float seconds) {

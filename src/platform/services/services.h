@@ -11,7 +11,9 @@
 // as a call into a missing SDK fails on the phone.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -29,6 +31,9 @@ class NativeDialog;
 
 struct ServicesOptions {
   bool offline = false;  // --offline: no request leaves the machine
+  // The notifications' wall clock in seconds; empty: the system's (a replay
+  // gives the recorded run's, so the same reminders fall due).
+  std::function<int64_t()> clock = {};
 };
 
 class Services : public EngineModule, public NetworkActivity {
@@ -55,7 +60,7 @@ class Services : public EngineModule, public NetworkActivity {
   void ShowToast(std::string text, float seconds = 5);
   const std::deque<Toast>& toasts() const { return toasts_; }
 
-  // A uniform index in [0, n) from the game's one generator; 0 when n is 0.
+  // A uniform index in [0, n) from the game's generator (Random); 0 when n is 0.
   static size_t RandomIndex(size_t n);
 
   void BeginFrame() override;

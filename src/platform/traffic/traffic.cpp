@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/type_builder.h"
 #include "platform/physics/collider.h"
@@ -238,7 +240,8 @@ TrafficLane* TrafficSystem::PickNext(TrafficLane* from) {
     if (n && n->points.size() >= 2) options.push_back(n.Get());
   if (options.empty()) return nullptr;
   std::uniform_int_distribution<size_t> pick(0, options.size() - 1);
-  return options[pick(rng_)];
+  Random::Source rng;
+  return options[pick(rng)];
 }
 
 void TrafficSystem::Place(TrafficCar& car) {
@@ -337,13 +340,14 @@ void TrafficSystem::SpawnAround() {
   if (near.empty()) return;
   std::uniform_int_distribution<size_t> pickLane(0, near.size() - 1);
   std::uniform_real_distribution<float> unit(0, 1);
+  Random::Source rng;
   for (int attempt = 0; attempt < spawnsPerStep; ++attempt) {
-    TrafficLane* lane = near[pickLane(rng_)].Get();
+    TrafficLane* lane = near[pickLane(rng)].Get();
     if (!lane || !lane->spawn || !lane->isActiveAndEnabled()) continue;
     float len = lane->length();
     float margin = 6;
     if (len < 2 * margin) continue;
-    float s = margin + unit(rng_) * (len - 2 * margin);
+    float s = margin + unit(rng) * (len - 2 * margin);
     float d = Distance(lane->PointAt(s), centre);
     // Out of the player's sight but inside the band where cars are kept.
     if (d < settings_.minDistanceToAdd || d >= settings_.distanceToRemove) continue;

@@ -20,7 +20,6 @@
 
 #include <memory>
 #include <queue>
-#include <random>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -187,7 +186,6 @@ class TrafficSystem final : public Behaviour {
   Vec3 nearFrom_;
   bool nearValid_ = false;
   bool started_ = false;
-  std::mt19937 rng_{12345};
 };
 
 }  // namespace engine
