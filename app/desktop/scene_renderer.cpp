@@ -642,6 +642,17 @@ void SceneRenderer::DrawMeshes(const engine::SceneManager& scenes, const engine:
   glBindVertexArray(0);
 }
 
+// World-space triangles in one streamed draw, with whatever depth and blend state is set.
+void SceneRenderer::DrawFlat(const std::vector<WorldVertex>& tris, const CameraView& view) {
+  glUseProgram(flatProgram_);
+  glUniformMatrix4fv(U(flatProgram_, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
+  glBindVertexArray(worldVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(WorldVertex)), tris.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(tris.size()));
+  ++drawCalls_;
+}
+
 void SceneRenderer::DrawGlows(const CameraView& view) {
   if (glows_.empty()) return;
   // A soft disc facing the camera around each lit lamp, added to what is behind it.
@@ -664,13 +675,7 @@ void SceneRenderer::DrawGlows(const CameraView& view) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glUseProgram(flatProgram_);
-  glUniformMatrix4fv(U(flatProgram_, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
-  glBindVertexArray(worldVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(WorldVertex)), tris.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(tris.size()));
-  ++drawCalls_;
+  DrawFlat(tris, view);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 }
@@ -695,13 +700,7 @@ void SceneRenderer::DrawWorldTriangles(const std::vector<WorldVertex>& tris, con
   // Lines lie on the road: pull them towards the camera so they do not flicker into it.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);
-  glUseProgram(flatProgram_);
-  glUniformMatrix4fv(U(flatProgram_, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
-  glBindVertexArray(worldVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(WorldVertex)), tris.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(tris.size()));
-  ++drawCalls_;
+  DrawFlat(tris, view);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

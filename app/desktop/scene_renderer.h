@@ -113,6 +113,7 @@ class SceneRenderer {
                     GLuint texture, bool blend, int joints, const CameraView& view, bool castShadows);
   void DrawSky(const engine::Camera& camera, const CameraView& view);
   void DrawGlows(const CameraView& view);
+  void DrawFlat(const std::vector<WorldVertex>& tris, const CameraView& view);
   // Places the sun's map and picks its casters into frame_; DrawShadowMap draws them once uploaded.
   void PlaceShadowMap(const CameraView& view, float farZ);
   void DrawShadowMap();
